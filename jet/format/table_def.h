@@ -3,6 +3,7 @@
 // from the pages and checks every offset.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ struct ColumnDef {
     bool compressedUnicode = false;
     uint8_t precision = 0;  // Numeric
     uint8_t scale = 0;      // Numeric
-    uint16_t sortLcid = 0;  // Text / Memo
+    uint16_t sortLcid = 0;  // Text / Memo (Access stores it on most other types too)
     uint8_t sortVersion = 0;
     uint16_t codePage = 0;   // Jet 3 text
     uint32_t complexId = 0;  // Complex columns: row key in MSysComplexColumns
@@ -45,6 +46,20 @@ struct ColumnDef {
     // jet/format/calculated_value.h, and `type` is only the result type once
     // applyCalculatedResultTypes has read the column's ResultType property.
     bool calculated = false;
+
+    // Bytes a faithful re-encoding needs. A new column may leave them at
+    // their defaults, which are what Access writes for a new column.
+    //
+    // The column number Access repeats after the variable-offset index. User
+    // tables hold the number itself; the system tables of a new database hold
+    // 0. Unset means "the number".
+    std::optional<uint16_t> numberCopy;
+    // Jet 4: the two bytes after precision and scale of a Numeric column
+    // (Access leaves uninitialised memory there). Jet 3: the word before the
+    // sort order, 0 or 1 in Access files, meaning unknown.
+    uint16_t miscReserved = 0;
+    // Extra-flag bits (Jet 4) other than compressed text and calculated.
+    uint8_t otherExtFlags = 0;
 
     bool isFixed() const { return (flags & kColumnFixed) != 0; }
     bool isAutoLong() const { return (flags & kColumnAutoLong) != 0; }
@@ -69,6 +84,19 @@ struct RealIndexDef {
     uint32_t usageMapPointer = 0;
     uint32_t rootPage = 0;
     uint8_t flags = 0;
+
+    // From the count block before the columns: the number of entries Access
+    // last counted in the index (usually the table's row count) and the word
+    // before it (meaning unknown; 0 in a new table).
+    uint32_t entryCount = 0;
+    uint32_t countPrefix = 0;
+    // The order byte Access leaves in each unused column slot (uninitialised
+    // memory; 0 for a new index). Slots in use are written from `columns`.
+    std::array<uint8_t, 10> unusedSlotBytes{};
+    // Jet 4: the word after the root page and the byte after the flags
+    // (meaning unknown; 0 in a new index, the byte is sometimes 2).
+    uint32_t reservedAfterRoot = 0;
+    uint8_t reservedAfterFlags = 0;
 };
 
 struct IndexDef {
@@ -79,11 +107,18 @@ struct IndexDef {
     uint8_t relatedTableKind = 0;
     int32_t relatedIndex = -1;
     uint32_t relatedTablePage = 0;
-    bool cascadeUpdates = false;
-    bool cascadeDeletes = false;
+    bool cascadeUpdates = false;       // foreign keys only
+    bool cascadeDeletes = false;       // foreign keys only
+    bool cascadeNullOnDelete = false;  // foreign keys only: delete sets the key to null
 
     bool isPrimaryKey() const { return kind == 1; }
     bool isForeignKey() const { return kind == 2; }
+};
+
+struct LongValueMaps {
+    uint16_t columnNumber = 0;
+    uint32_t usageMapPointer = 0;
+    uint32_t freeMapPointer = 0;
 };
 
 struct TableDef {
@@ -100,6 +135,15 @@ struct TableDef {
     std::vector<ColumnDef> columns;  // in field order (by column number)
     std::vector<RealIndexDef> realIndexes;
     std::vector<IndexDef> indexes;
+    // Each long-value column's own pair of usage maps (pages of its long
+    // values, and those of them with free space), in stored order.
+    std::vector<LongValueMaps> longValueMaps;
+    // Column numbers in the order the column entries are stored (Access
+    // stores them by number or by name); empty means by number.
+    std::vector<uint16_t> definitionOrder;
+    // Jet 4: eight bytes after the complex-column auto-number, meaning
+    // unknown; Access often leaves uninitialised memory there, 0 when new.
+    std::array<uint8_t, 8> headerReserved{};
 
     const ColumnDef* findColumn(std::string_view name) const;  // case-insensitive
     const ColumnDef* columnByNumber(uint16_t number) const;
