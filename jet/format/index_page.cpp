@@ -45,7 +45,7 @@ bool indexEntryLess(const IndexEntry& a, const IndexEntry& b) {
     return a.dataRow < b.dataRow;
 }
 
-IndexPage parseIndexPage(std::span<const uint8_t> page, bool jet3) {
+IndexPageView viewIndexPage(std::span<const uint8_t> page, bool jet3) {
     const IndexPageLayout& layout = indexPageLayout(jet3);
     if (page.size() != layout.pageSize) {
         throwCorrupt("An index page has " + std::to_string(page.size()) + " bytes instead of " +
@@ -56,50 +56,97 @@ IndexPage parseIndexPage(std::span<const uint8_t> page, bool jet3) {
         throwCorrupt("Page type " + std::to_string(type) + " where an index page was expected");
     }
 
-    IndexPage result;
-    result.leaf = type == kIndexLeafPage;
-    result.tableDefPage = readU32(page, 4, "the index page's table pointer");
-    result.prevPage = readU32(page, layout.prevPage, "the previous index page pointer");
-    result.nextPage = readU32(page, layout.nextPage, "the next index page pointer");
-    result.tailPage = readU32(page, layout.tailPage, "the tail index page pointer");
+    IndexPageView view;
+    IndexPage& header = view.header;
+    header.leaf = type == kIndexLeafPage;
+    header.tableDefPage = readU32(page, 4, "the index page's table pointer");
+    header.prevPage = readU32(page, layout.prevPage, "the previous index page pointer");
+    header.nextPage = readU32(page, layout.nextPage, "the next index page pointer");
+    header.tailPage = readU32(page, layout.tailPage, "the tail index page pointer");
     const size_t prefixLength = layout.widePrefix
                                     ? readU16(page, layout.prefixLength, "the index prefix length")
                                     : readU8(page, layout.prefixLength, "the index prefix length");
 
     Bytes mask = subBytes(page, layout.entryMask, layout.entryMaskSize, "the index entry mask");
-    const size_t entriesStart = layout.entryMask + layout.entryMaskSize;
-    Bytes area = page.subspan(entriesStart);
-
-    std::vector<uint8_t> prefix;
-    std::vector<uint8_t> full;
+    view.area = page.subspan(layout.entryMask + layout.entryMaskSize);
     size_t entryStart = 0;
     for (size_t bit = 0; bit < mask.size() * 8; ++bit) {
         if (!(mask[bit / 8] & (1u << (bit % 8)))) continue;
         // A set bit marks the end of an entry (the first starts at offset 0).
         if (bit <= entryStart) throwCorrupt("An index entry has no bytes");
-        Bytes raw = subBytes(area, entryStart, bit - entryStart, "An index entry");
+        subBytes(view.area, entryStart, bit - entryStart, "An index entry");
+        view.bounds.emplace_back(entryStart, bit - entryStart);
         entryStart = bit;
+    }
+    if (view.bounds.empty()) {
+        if (prefixLength != 0) throwCorrupt("An empty index page declares a shared prefix");
+        return view;
+    }
+    if (view.bounds[0].second < prefixLength) {
+        throwCorrupt("The shared prefix of an index page is longer than its first entry");
+    }
+    view.prefix = view.area.subspan(0, prefixLength);
+    return view;
+}
 
-        if (result.entries.empty()) {
-            if (raw.size() < prefixLength) {
-                throwCorrupt("The shared prefix of an index page is longer than its first entry");
-            }
-            prefix.assign(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(prefixLength));
-            full.assign(raw.begin(), raw.end());
-        } else {
-            full = prefix;
-            full.insert(full.end(), raw.begin(), raw.end());
-        }
+namespace {
 
-        IndexEntry entry = splitEntry(full, result.leaf);
-        if (!result.entries.empty() && !indexEntryLess(result.entries.back(), entry)) {
+// An entry's bytes as two parts: the shared prefix (none for the first
+// entry, which holds it) and its own bytes.
+struct EntryBytes {
+    Bytes prefix, own;
+    size_t size() const { return prefix.size() + own.size(); }
+    uint8_t operator[](size_t i) const {
+        return i < prefix.size() ? prefix[i] : own[i - prefix.size()];
+    }
+};
+
+EntryBytes entryBytes(const IndexPageView& view, size_t i) {
+    const auto [start, length] = view.bounds[i];
+    return EntryBytes{i == 0 ? Bytes{} : view.prefix, view.area.subspan(start, length)};
+}
+
+}  // namespace
+
+size_t firstEntryNotBefore(const IndexPageView& view, std::span<const uint8_t> key) {
+    const size_t trailer = kRowPointerSize + (view.header.leaf ? 0 : kChildPointerSize);
+    for (size_t i = 0; i < view.bounds.size(); ++i) {
+        const EntryBytes bytes = entryBytes(view, i);
+        if (bytes.size() <= trailer)
+            throwCorrupt("An index entry is too short for its row pointer");
+        // The entry's key bytes against `key`, unsigned-lexicographically.
+        const size_t keyLength = bytes.size() - trailer;
+        const size_t n = std::min(keyLength, key.size());
+        int c = 0;
+        for (size_t b = 0; b < n && c == 0; ++b) c = int{bytes[b]} - int{key[b]};
+        if (c == 0) c = keyLength < key.size() ? -1 : 0;
+        if (c >= 0) return i;
+    }
+    return view.bounds.size();
+}
+
+void appendIndexEntries(const IndexPageView& view, size_t first, size_t count,
+                        std::vector<IndexEntry>& out) {
+    const size_t end = std::min(view.bounds.size(), first + count);
+    std::vector<uint8_t> full;
+    const size_t before = out.size();
+    for (size_t i = first; i < end; ++i) {
+        const EntryBytes bytes = entryBytes(view, i);
+        full.assign(bytes.prefix.begin(), bytes.prefix.end());
+        full.insert(full.end(), bytes.own.begin(), bytes.own.end());
+        IndexEntry entry = splitEntry(full, view.header.leaf);
+        if (out.size() > before && !indexEntryLess(out.back(), entry)) {
             throwCorrupt("The entries of an index page are out of order");
         }
-        result.entries.push_back(std::move(entry));
+        out.push_back(std::move(entry));
     }
-    if (result.entries.empty() && prefixLength != 0) {
-        throwCorrupt("An empty index page declares a shared prefix");
-    }
+}
+
+IndexPage parseIndexPage(std::span<const uint8_t> page, bool jet3) {
+    const IndexPageView view = viewIndexPage(page, jet3);
+    IndexPage result = view.header;
+    result.entries.reserve(view.bounds.size());
+    appendIndexEntries(view, 0, view.bounds.size(), result.entries);
     return result;
 }
 
