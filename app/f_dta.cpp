@@ -12,6 +12,7 @@
 #include "app/program_grid.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool.h"
+#include "grid/xDBFindForm.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_navigator.h"
 #include "io/dialog/xDBExportForm.h"
@@ -51,7 +52,7 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
     btImport = bandButton(QStringLiteral("Import data"), "btImport", gbFile);
     btSetting = bandButton(QStringLiteral("Grid setting"), "btSetting", gbFile);
     // Their dialogs are still to come.
-    for (QPushButton* idle : {btFind, btImport, btSetting}) {
+    for (QPushButton* idle : {btImport, btSetting}) {
         idle->setEnabled(false);
         idle->setToolTip(QStringLiteral("Not available yet"));
     }
@@ -75,6 +76,7 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
     layout->addWidget(gbFile);
     layout->addWidget(grData, 1);
     layout->addWidget(DBNavigator1);
+    connect(btFind, &QPushButton::clicked, this, &TDta::btFindClick);
     connect(btCopy, &QPushButton::clicked, this, &TDta::btCopyClick);
     connect(btExport, &QPushButton::clicked, this, &TDta::btExportClick);
     // The band's buttons work on whole results, so they wait while a record
@@ -125,6 +127,10 @@ void TDta::Ref() {
     qData->Close();
     // The query keeps its filter and sort across the re-open.
     qData->RequeryEx(true);
+}
+
+void TDta::btFindClick() {
+    runCommand([this] { ShowFindDialog(grData, false); });
 }
 
 void TDta::btCopyClick() {

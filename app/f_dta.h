@@ -54,6 +54,7 @@ public:
     TxDBGrid_MS* grData = nullptr;
     TxDBNavigator* DBNavigator1 = nullptr;
 
+    void btFindClick();
     void btCopyClick();
     // The export dialog on the grid: its records under its columns as shown.
     void btExportClick();

@@ -9,6 +9,7 @@
 #include "app/program_grid.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool.h"
+#include "grid/xDBFindForm.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_navigator.h"
@@ -44,9 +45,9 @@ TStructDataPane::TStructDataPane(QWidget* parent)
     btExport = bandButton(QStringLiteral("Export"), "btExport", gbFile);
     btImport = bandButton(QStringLiteral("Import"), "btImport", gbFile);
     btSetting = bandButton(QStringLiteral("Setting"), "btSetting", gbFile);
-    // Find, export, import and the grid settings open dialogs still to
-    // come; until then the buttons stay visible but idle.
-    for (QPushButton* idle : {btFind, btImport, btSetting})
+    // Import and the grid settings open dialogs still to come; until then
+    // the buttons stay visible but idle.
+    for (QPushButton* idle : {btImport, btSetting})
         idle->setToolTip(QStringLiteral("Not available yet"));
 
     auto* band = new QVBoxLayout(gbFile);
@@ -83,6 +84,8 @@ TStructDataPane::TStructDataPane(QWidget* parent)
     layout->addWidget(grData, 1);
     layout->addWidget(DBNavigator1);
 
+    connect(btFind, &QPushButton::clicked, this,
+            [this] { runCommand([this] { ShowFindDialog(grData, false); }); });
     connect(btCopy, &QPushButton::clicked, this, &TStructDataPane::btCopyClick);
     connect(btExport, &QPushButton::clicked, this, [this] {
         runCommand([this] { ShowDBExportDialog(*grData, true, true, false, this); });
@@ -147,7 +150,8 @@ void TStructDataPane::updateButtons() {
     const bool browsing = qData->Active() && !qData->IsEditing() && !qData->IsNewRec();
     btCopy->setEnabled(browsing);
     btExport->setEnabled(browsing);
-    for (QPushButton* idle : {btFind, btImport, btSetting}) idle->setEnabled(false);
+    btFind->setEnabled(browsing);
+    for (QPushButton* idle : {btImport, btSetting}) idle->setEnabled(false);
     DBNavigator1->UpdateButtons();
 }
 
