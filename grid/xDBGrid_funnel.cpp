@@ -1,5 +1,6 @@
 #include "grid/xDBGrid_funnel.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QCollator>
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +19,7 @@
 #include "db/xdbtool.h"
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGridFilterCondForm.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_model.h"
 #include "kit/xdlg.h"
@@ -204,8 +205,6 @@ TxDBGridFilterForm::TxDBGridFilterForm(TxDBGrid* grid)
     btFilter = new QToolButton(this);
     btFilter->setText(QStringLiteral("Filter..."));
     btFilter->setToolTip(QStringLiteral("Enter filter condition"));
-    // The filter-condition dialog comes with the filter conditions.
-    btFilter->setEnabled(false);
     btClear = new QToolButton(this);
     btClear->setText(QStringLiteral("\u2715"));
     btClear->setToolTip(QStringLiteral("Clear"));
@@ -230,6 +229,7 @@ TxDBGridFilterForm::TxDBGridFilterForm(TxDBGrid* grid)
     layout->addLayout(buttons);
     connect(btOk, &QPushButton::clicked, this, &TxDBGridFilterForm::Accept);
     connect(btCancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btFilter, &QToolButton::clicked, this, &TxDBGridFilterForm::EnterCondition);
     connect(btClear, &QToolButton::clicked, this, [this] {
         const int column = column_;
         hide();
@@ -250,6 +250,7 @@ void TxDBGridFilterForm::LoadList(int column) {
     chAddToFilter->setVisible(grid_->OptionsEx2.Filters.MultiFieldFilter);
     chAddToFilter->setChecked(false);
     btClear->setEnabled(grid_->IsFiltered());
+    btFilter->setEnabled(IsDataField(field) && field->DataType() != db::DataType::Boolean);
     place(column);
 }
 
@@ -318,6 +319,22 @@ void TxDBGridFilterForm::Accept() {
     const bool multi = chAddToFilter->isVisible() && chAddToFilter->isChecked();
     hide();
     grid_->SetFilterForField(field, condition, multi, true, true);
+}
+
+void TxDBGridFilterForm::EnterCondition() {
+    const int column = column_;
+    const std::optional<TQueryField> field = grid_->ColumnField(column);
+    if (!field) return;
+    QStringList values;
+    for (const TFunnelItem& item : model_->items())
+        if (!item.IsNull) values << item.DisplayText;
+    const bool multi = chAddToFilter->isVisible() && chAddToFilter->isChecked();
+    hide();
+    TxDBGridFilterCondForm form(grid_->window());
+    form.InitCond(grid_, column, values);
+    const int result = runCondForm ? runCondForm(form) : form.exec();
+    if (result != QDialog::Accepted || form.FilterString().isEmpty()) return;
+    grid_->SetFilterForField(field, form.FilterString(), multi, true, true);
 }
 
 void TxDBGridFilterForm::hideEvent(QHideEvent* event) {

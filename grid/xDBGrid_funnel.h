@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "db/db_types.h"
@@ -26,6 +27,7 @@ class TFunnelListModel;
 class QPushButton;
 class QToolButton;
 class TxDBGrid;
+class TxDBGridFilterCondForm;
 
 inline const QString kFunnelSelectAll = QStringLiteral("(select all)");
 inline const QString kFunnelEmpty = QStringLiteral("(empty)");
@@ -61,6 +63,13 @@ public:
     // "Ok": sets the column's condition (nothing when too many values are
     // checked) and hides the window.
     void Accept();
+    // "Filter...": hides the window and asks for one condition on the
+    // column in the filter-condition dialog (its value list is this list's
+    // values); OK sets it as "Ok" does.
+    void EnterCondition();
+    // Runs the filter-condition dialog: exec() when unset (tests answer it
+    // here).
+    std::function<int(TxDBGridFilterCondForm& form)> runCondForm;
 
     // The list's rows: 0 is "(select all)", then the values in their order.
     int ItemCount() const;
