@@ -114,6 +114,7 @@ void TCustomQueryUDB::openRecordset() {
     if (!connection_->Connected()) connection_->Open();
     recordset_.open(connection_->engineHandle().database(), sql_.toStdString());
     displayValues_.assign(recordset_.fieldCount(), QString());
+    recordset_.setCaseSensitive(filterCaseSensitive_);
     if (filtered_ && !filter_.trimmed().isEmpty()) {
         try {
             recordset_.setFilter(filter_.toStdString());
@@ -331,6 +332,18 @@ void TCustomQueryUDB::SetFilterEx(const QString& text, bool filtered) {
     filter_ = text;
     filtered_ = filtered;
     if (Active()) notifyLinks(TDataLinkEvent::DataSetChanged);
+}
+
+void TCustomQueryUDB::SetFilterCaseSensitive(bool caseSensitive) {
+    if (caseSensitive == filterCaseSensitive_) return;
+    if (Active()) {
+        CheckBrowseMode();
+        recordset_.setCaseSensitive(caseSensitive);
+        filterCaseSensitive_ = caseSensitive;
+        notifyLinks(TDataLinkEvent::DataSetChanged);
+        return;
+    }
+    filterCaseSensitive_ = caseSensitive;
 }
 
 QString TCustomQueryUDB::Sort() const {

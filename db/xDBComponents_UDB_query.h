@@ -250,6 +250,11 @@ public:
     void SetFiltered(bool filtered) { SetFilterEx(filter_, filtered); }
     // Sets both at once, so that a refused text changes neither.
     void SetFilterEx(const QString& text, bool filtered);
+    // Whether the filter tells letter cases apart (off: "smith" finds
+    // "Smith", as Access does). Kept across re-opens; changing it applies
+    // the filter again.
+    bool FilterCaseSensitive() const { return filterCaseSensitive_; }
+    void SetFilterCaseSensitive(bool caseSensitive);
     // The sort in force (the remembered one while closed).
     QString Sort() const;
     // Applies the sort when open (the current record stays current) and
@@ -337,6 +342,7 @@ private:
     std::vector<QString> displayValues_;
     QString filter_;
     bool filtered_ = false;
+    bool filterCaseSensitive_ = false;
     QString lastSort_;
     std::vector<Slot> eventNotify_;
     std::vector<Link> links_;

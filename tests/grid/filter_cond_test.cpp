@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -102,6 +103,19 @@ TEST(FilterCondFormTest, EachFieldKindGetsItsPageAndOkWaitsForTheValues) {
     EXPECT_FALSE(form.btPeriod->isVisibleTo(&form));
     form.cbDateOp->setCurrentIndex(dcPeriod);
     EXPECT_TRUE(form.btPeriod->isVisibleTo(&form));
+    // "Quarter", "II.": April to June of this year.
+    QAction* second = nullptr;
+    for (QAction* menu : form.mnPeriod->actions())
+        if (menu->text() == "Quarter")
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == "II.") second = item;
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(form.eDate1->date(), QDate(year, 4, 1));
+    EXPECT_EQ(form.eDate2->date(), QDate(year, 6, 30));
+    EXPECT_EQ(form.BuildCondition(),
+              QStringLiteral("(Born >= '%1-04-01') AND (Born <= '%1-06-30 23:59:59')").arg(year));
 }
 
 TEST(FilterCondFormTest, FunnelFilterButtonFiltersTheColumnWithTheCondition) {
