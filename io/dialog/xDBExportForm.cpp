@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "grid/xDBFilterForm.h"
 #include "io/dialog/grid_export_source.h"
 #include "io/export_progress.h"
 #include "kit/xdlg.h"
@@ -66,9 +67,13 @@ TxDBExportForm::TxDBExportForm(QWidget* parent) : QDialog(parent) {
     rbAllCol_->setObjectName(QStringLiteral("rbAllCol"));
     chSelRecOnly_ = check(QStringLiteral("Selected rows only"), QStringLiteral("chSelRecOnly"), false);
     chSelRecOnly_->setVisible(false);
+    btFilter_ = new QPushButton(QStringLiteral("Data selection"));
+    btFilter_->setObjectName(QStringLiteral("btFilter"));
+    btFilter_->setToolTip(QStringLiteral("Export only selected records."));
     rangeLayout->addWidget(rbSelCol_);
     rangeLayout->addWidget(rbAllCol_);
     rangeLayout->addWidget(chSelRecOnly_);
+    rangeLayout->addWidget(btFilter_);
     rangeLayout->addStretch();
 
     pg_ = new QStackedWidget;
@@ -152,6 +157,11 @@ TxDBExportForm::TxDBExportForm(QWidget* parent) : QDialog(parent) {
     connect(chFName1_, &QCheckBox::toggled, chFRealName1_, &QWidget::setEnabled);
     connect(chFName2_, &QCheckBox::toggled, chFRealName2_, &QWidget::setEnabled);
     connect(btOk_, &QPushButton::clicked, this, [this] { runExport(); });
+    // The filter dialog narrows the grid's own records, so the grid's
+    // filter display follows.
+    connect(btFilter_, &QPushButton::clicked, this, [this] {
+        if (FilterGrid) ShowFilterDialog(FilterGrid, false);
+    });
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     chFRealName1_->setEnabled(chFName1_->isChecked());
     chFRealName2_->setEnabled(chFName2_->isChecked());
@@ -160,6 +170,11 @@ TxDBExportForm::TxDBExportForm(QWidget* parent) : QDialog(parent) {
 
 void TxDBExportForm::SetHasSelection(bool has) {
     chSelRecOnly_->setVisible(has);
+}
+
+void TxDBExportForm::showEvent(QShowEvent* event) {
+    kindChanged();
+    QDialog::showEvent(event);
 }
 
 void TxDBExportForm::kindChanged() {
@@ -172,6 +187,7 @@ void TxDBExportForm::kindChanged() {
     rbSelCol_->setEnabled(columns);
     rbAllCol_->setEnabled(columns);
     chSelRecOnly_->setEnabled(columns);
+    btFilter_->setEnabled(SetFlt && FilterGrid);
     chSum2_->setVisible(SourceType != stTreeView);
     btOk_->setEnabled(true);
 }
@@ -247,8 +263,10 @@ void TxDBExportForm::afterExport(const QString& file, TActionAfter action) {
         open();
 }
 
-void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool setCol,
-                      bool hasSelection, bool structOnly, QWidget* parent) {
+namespace {
+
+void runExportForm(TSourceType kind, ExportSource* source, bool setFlt, bool setCol,
+                   bool hasSelection, bool structOnly, TxDBGrid* filterGrid, QWidget* parent) {
     if (!source || !source->usable()) return;
     TxDBExportForm form(parent);
     form.SourceType = kind;
@@ -256,8 +274,16 @@ void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool 
     form.SetFlt = setFlt;
     form.SetCol = setCol;
     form.StructOnly = structOnly;
+    form.FilterGrid = filterGrid;
     form.SetHasSelection(hasSelection);
     form.exec();
+}
+
+}  // namespace
+
+void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool setCol,
+                      bool hasSelection, bool structOnly, QWidget* parent) {
+    runExportForm(kind, source, setFlt, setCol, hasSelection, structOnly, nullptr, parent);
 }
 
 void ShowDBExportDialog(TxDBGrid& grid, bool setFlt, bool setCol, bool structOnly,
@@ -265,5 +291,5 @@ void ShowDBExportDialog(TxDBGrid& grid, bool setFlt, bool setCol, bool structOnl
     GridExportSource source(grid);
     // The grid has no record selection of its own yet, so "Selected rows
     // only" is not offered.
-    ShowExportDialog(stGrid, &source, setFlt, setCol, false, structOnly, parent);
+    runExportForm(stGrid, &source, setFlt, setCol, false, structOnly, &grid, parent);
 }

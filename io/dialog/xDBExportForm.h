@@ -32,12 +32,19 @@ public:
     bool SetFlt = true;
     bool SetCol = true;
     bool StructOnly = false;
+    // The grid whose records are exported: "Data selection" sets its filter.
+    TxDBGrid* FilterGrid = nullptr;
     void SetHasSelection(bool has);
 
     // The choices the controls hold now.
     ExportChoices choices() const;
     // Runs the export as "Ok" does; true when a file was written.
     bool runExport();
+
+protected:
+    // The settings made after construction (SetCol, SetFlt, FilterGrid)
+    // decide what is enabled when the dialog shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void kindChanged();
@@ -47,6 +54,7 @@ private:
     QRadioButton* rbSelCol_ = nullptr;
     QRadioButton* rbAllCol_ = nullptr;
     QCheckBox* chSelRecOnly_ = nullptr;
+    QPushButton* btFilter_ = nullptr;
     QStackedWidget* pg_ = nullptr;
     QCheckBox *chFName1_, *chFRealName1_, *chCol1_, *chAdd1_;
     QComboBox* cbSeparator_ = nullptr;

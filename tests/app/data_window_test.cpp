@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "app/structure_data_pane.h"
 #include "app_test_support.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBFilterForm.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_navigator.h"
@@ -242,4 +244,34 @@ TEST_F(DataWindowTest, ExportDataWritesTheGridsRecordsUnderItsColumns) {
     EXPECT_TRUE(text.contains(QStringLiteral("OrderID"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("103"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("CustomerID"))) << text.toStdString();
+}
+
+TEST_F(DataWindowTest, DataSelectionOfTheExportNarrowsTheGridsRecords) {
+    Main.ShowData("Order-Details");
+    TDta* window = Main.FList.last();
+    const QString out = dir.filePath(QStringLiteral("none.txt"));
+    dialogs.answerFile(out);
+    QTimer::singleShot(0, window, [window] {
+        auto* form = window->findChild<TxDBExportForm*>();
+        ASSERT_TRUE(form);
+        auto* dataSelection = form->findChild<QPushButton*>(QStringLiteral("btFilter"));
+        ASSERT_TRUE(dataSelection && dataSelection->isEnabled());
+        QTimer::singleShot(0, form, [] {
+            auto* filter = qobject_cast<TxDBFilterForm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(filter);
+            filter->mFilter->setPlainText(QStringLiteral("(OrderID < 0)"));
+            EXPECT_TRUE(filter->Apply());
+        });
+        dataSelection->click();
+        form->findChild<QComboBox*>(QStringLiteral("cbAction_nostore"))->setCurrentIndex(0);
+        EXPECT_TRUE(form->runExport());
+        form->reject();
+    });
+    window->btExport->click();
+    EXPECT_EQ(window->grData->gridModel()->rowCount(), 0);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("OrderID"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("103"))) << text.toStdString();
 }
