@@ -41,6 +41,7 @@ TxDBGrid::TxDBGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(model_, &TxDBGridModel::currentRecordMoved, this, &TxDBGrid::syncToCurrentRecord);
     connect(model_, &TxDBGridModel::dataSetReset, this, &TxDBGrid::dataSetReset);
+    setupCellConditions();
     connect(header_, &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int column) { SetOneColumnWidth(ColumnWidthAfterDblClick, column); });
 

@@ -36,6 +36,7 @@
 
 #include "db/db_types.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBGrid_cell_cond.h"
 #include "grid/xDBGrid_options.h"
 #include "grid/xDBGrid_sort_state.h"
 
@@ -222,6 +223,19 @@ public:
     // last filter text applied again.
     void TitleExClick();
 
+    // ---- Cell conditions ----
+    // The rules that colour cells by the data; evaluated while
+    // OptionsEx2.CellCondition.Active is on.
+    TCellParamsCondList CellParamsConds;
+    // The formatting of the cell at (row, column) with the rules applied;
+    // `highlight`: the cell is selected or focused.
+    virtual void GetCellParams(int row, int column, TCellFormat& format, bool highlight);
+    // Forgets the rules' cached results and redraws.
+    void RefreshCellParamsCond();
+    // Statistic FUNC ("SUM", "MIN", "MAX", "AVG", "COUNTVAL", "COUNTNULL",
+    // "COUNTALL") of the column's field over the shown records.
+    std::optional<double> ColumnStatistic(const QString& function, int column);
+
     // ---- Incremental search ----
     QString SearchText() const { return searchText_; }
     QLabel* SearchHint() const { return searchHint_; }
@@ -252,6 +266,8 @@ private:
     // record restored afterwards, also when `work` throws.
     void withFilterOff(bool ignoreFilter, const std::function<void()>& work);
     void syncToCurrentRecord();
+    void setupCellConditions();
+    std::optional<TCellCondValue> cellCondValue(int row, const QString& fieldName) const;
     void dataSetReset();
     void applyColumnWidth(int column, int width);
     int scanColumnWidth(int column, int startWidth, bool onlyTexts);

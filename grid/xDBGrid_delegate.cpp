@@ -46,14 +46,35 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     initStyleOption(&opt, index);
     const bool currentRow = grid_->currentIndex().isValid() && grid_->currentIndex().row() == index.row();
     const bool currentCell = grid_->currentIndex() == index;
+    // The cell conditions may colour, embolden or relabel the cell.
+    TCellFormat format;
+    const QVariant modelBackground = index.data(Qt::BackgroundRole);
+    if (modelBackground.isValid()) format.Background = modelBackground.value<QColor>();
+    format.FontColor = opt.palette.color(QPalette::Text);
+    const TCellFormat before = format;
+    grid_->GetCellParams(index.row(), index.column(), format, currentCell);
+    if (format.FontColor != before.FontColor) {
+        opt.palette.setColor(QPalette::Text, format.FontColor);
+        opt.palette.setColor(QPalette::HighlightedText, format.FontColor);
+    }
+    if (format.Bold) opt.font.setBold(true);
+    const bool conditionBackground =
+        format.Background.isValid() && format.Background != before.Background;
+    if (format.ImageDef.UseDataImage && !format.ImageDef.ShowText.isEmpty())
+        opt.text = format.ImageDef.ShowText == u"+" ? opt.text : format.ImageDef.ShowText;
     painter->save();
-    if (currentRow && !currentCell) painter->fillRect(opt.rect, grid_->ColorActiveRow);
+    if (conditionBackground && !currentCell) {
+        painter->fillRect(opt.rect, format.Background);
+        opt.backgroundBrush = format.Background;
+    } else if (currentRow && !currentCell) {
+        painter->fillRect(opt.rect, grid_->ColorActiveRow);
+    }
     const int kind = index.data(TxDBGridModel::CellKindRole).toInt();
     if (kind == TxDBGridModel::ckBoolean) {
         if (!currentRow || currentCell) {
-            const QVariant background = index.data(Qt::BackgroundRole);
             if (currentCell) painter->fillRect(opt.rect, opt.palette.color(QPalette::Highlight));
-            else if (background.isValid()) painter->fillRect(opt.rect, background.value<QColor>());
+            else if (format.Background.isValid())
+                painter->fillRect(opt.rect, format.Background);
         }
         QStyleOptionButton box;
         const int size = 13;
@@ -66,7 +87,7 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     if (currentRow && !currentCell) {
-        opt.backgroundBrush = Qt::NoBrush;
+        if (!conditionBackground) opt.backgroundBrush = Qt::NoBrush;
         opt.state &= ~QStyle::State_Selected;
     }
     const bool glyph = (kind == TxDBGridModel::ckMemo && grid_->OptionsEx2.Editors.Memo == obtGlyph) ||
