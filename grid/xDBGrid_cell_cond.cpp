@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "grid/xDBGrid_cell_text.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -41,7 +42,8 @@ std::optional<double> typedDate(const QString& text) {
     const QString t = text.trimmed();
     const QLocale locale;
     for (const QString& format :
-         {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat),
+         {GridDateFormat() + QStringLiteral(" HH:mm"), GridDateFormat(),
+          locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat),
           QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
           QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yyyy H:mm")}) {
         const QDateTime dateTime = locale.toDateTime(t, format);

@@ -170,3 +170,84 @@ TEST(CellConditionGridTest, AboveTheColumnTotalFollowsAnEditedValue) {
 }
 
 }  // namespace
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "grid/xDBGridCellParamsForm.h"
+#include "kit/xStringGridEd.h"
+
+namespace {
+
+using Form = TxDBGridCellParamsForm;
+
+TEST(CellConditionDialogTest, RowsBecomeRulesOfTheGrid) {
+    GridOnTable t({{"Id", Long}, {"Amount", Double}, {"Name", Text}}, {{I(1), D(10), T("a")}});
+    TxDBGrid& grid = t.grid;
+    grid.CellParamsConds.Items = {rule("Amount", cpoGreater, "5", cpaAND)};
+    Form form(&grid);
+    TxStringGridEd* g = form.sgCond;
+    EXPECT_EQ(form.RuleRowCount(), 1);
+    EXPECT_EQ(g->Cells(Form::ccField, 1), "Amount");
+    EXPECT_EQ(g->Cells(Form::ccAction, 1), "AND");
+    // A field chosen on the new row brings "=" and ">>>".
+    g->SetStringCells(Form::ccField, 2, "Name");
+    EXPECT_EQ(g->Cells(Form::ccSign, 2), "=");
+    EXPECT_EQ(g->Cells(Form::ccAction, 2), ">>>");
+    g->SetStringCells(Form::ccValue, 2, "a");
+    g->SetStringCells(Form::ccBkColor, 2, "Red");
+    g->SetStringCells(Form::ccWholeRow, 2, "1");
+    g->SetStringCells(Form::ccShowText, 2, "+");
+    // Passing the result on clears the row's formatting.
+    g->SetStringCells(Form::ccAction, 1, "OR");
+    g->SetStringCells(Form::ccFontColor, 1, "Blue");
+    g->SetStringCells(Form::ccAction, 1, "AND");
+    EXPECT_EQ(g->Cells(Form::ccFontColor, 1), "");
+    form.UseRules();
+    EXPECT_TRUE(grid.OptionsEx2.CellCondition.Active);
+    ASSERT_EQ(grid.CellParamsConds.Items.size(), 2);
+    const TCellParamsCond& second = grid.CellParamsConds.Items[1];
+    EXPECT_EQ(second.FieldName, "Name");
+    EXPECT_EQ(second.BkColor, QColor(Qt::red));
+    EXPECT_TRUE(second.WholeRow);
+    EXPECT_TRUE(second.ImageDef.UseDataImage);
+    EXPECT_EQ(second.ImageDef.ImageAlignment, "A");
+    EXPECT_FALSE(grid.CellParamsConds.Items[0].FontColor.isValid());
+    // Both hold for the one record: every cell red.
+    TCellFormat format;
+    grid.GetCellParams(0, 0, format, false);
+    EXPECT_EQ(format.Background, QColor(Qt::red));
+    EXPECT_EQ(form.RuleRowCount(), 2);
+    form.btAll->click();
+    EXPECT_EQ(form.RuleRowCount(), 0);
+}
+
+TEST(CellConditionDialogTest, ValueDialogOffersExistingValuesTodayOrAnotherField) {
+    GridOnTable t(
+        {{"Id", Long}, {"Amount", Double}, {"Born", Date}},
+        {{I(1), D(10), Day(2024, 1, 2)}, {I(2), D(2.5), N()}, {I(3), D(10), Day(2023, 5, 6)}});
+    TxDBGrid& grid = t.grid;
+    TxDBGridCellParamsValuesForm sum(&grid, 1, ">", "=sum(Amount)");
+    EXPECT_TRUE(sum.rbField->isChecked());
+    EXPECT_EQ(sum.cbSummary->currentText(), "SUM");
+    EXPECT_EQ(sum.Value(), "=SUM(Amount)");
+    EXPECT_FALSE(sum.rbDate->isEnabled());
+    EXPECT_EQ(sum.cbFix->count(), 2);  // 2.5 and 10, as numbers
+    EXPECT_EQ(sum.cbFix->itemText(0), "2.5");
+    sum.cbFix->setEditText("7");
+    EXPECT_TRUE(sum.rbFix->isChecked());
+    EXPECT_EQ(sum.Value(), "7");
+
+    TxDBGridCellParamsValuesForm today(&grid, 2, "<", "=$Date");
+    EXPECT_TRUE(today.rbDate->isChecked() && today.chActualDate->isChecked());
+    EXPECT_EQ(today.Value(), "=$Date");
+    today.rbField->setChecked(true);
+    EXPECT_FALSE(today.Accept());  // no field chosen
+    today.cbField->setCurrentIndex(today.cbField->findText("Amount"));
+    EXPECT_EQ(today.Value(), "=Amount");
+    EXPECT_TRUE(today.Accept());
+}
+
+}  // namespace
