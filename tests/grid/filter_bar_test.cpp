@@ -82,6 +82,19 @@ TEST_F(FilterBarTest, AFaultyTextIsMarkedAndKeepsTheFilter) {
     EXPECT_EQ(ids(), "2");
 }
 
+// A condition the query refuses is reported once when asked for, and not
+// at all for the bar, which marks its column instead.
+TEST_F(FilterBarTest, ARefusedConditionIsReportedOnceOrNotAtAll) {
+    RecordedReports reports;
+    const std::optional<TQueryField> amount = t.query.FindField("Amount");
+    EXPECT_FALSE(grid.SetFilterForField(amount, "(Amount >>> 1)", true, true, true));
+    EXPECT_EQ(reports.headers.size(), 1);
+    EXPECT_FALSE(grid.SetFilterForField(amount, "(Amount >>> 1)", true, true, false));
+    EXPECT_EQ(reports.headers.size(), 1);
+    EXPECT_EQ(ids(), "1,2,3,4");
+    EXPECT_FALSE(grid.ColumnFiltered(2));
+}
+
 TEST_F(FilterBarTest, EscClosesWithoutApplyingAndTheXClearsTheColumn) {
     openBar(1);
     type("cher");

@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "db/user_feedback.h"
 #include "grid/xDBFilterForm.h"
 #include "grid_test_support.h"
 #include "kit/xdlg_scripted.h"
@@ -39,18 +38,6 @@ TEST(FilterExpressionTest, ConditionsGoInAtTheCaret) {
         EXPECT_EQ(caret, c.caretAfter);
     }
 }
-
-// The data layer's error reports, kept for the test to read.
-struct RecordedReports : db::UserFeedback {
-    RecordedReports() { previous = db::setUserFeedback(this); }
-    ~RecordedReports() override { db::setUserFeedback(previous); }
-    void showErrorReport(const QString& header, const QString&) override { headers << header; }
-    bool askYesNo(const QString&) override { return true; }
-    void beginBusy(Qt::CursorShape) override {}
-    void endBusy() override {}
-    QStringList headers;
-    db::UserFeedback* previous = nullptr;
-};
 
 const std::vector<ColumnDef> kColumns = {
     {"Id", Long}, {"Name", Text}, {"Amount", Double}, {"Ok", Bool}};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/connection_string.h"
+#include "db/user_feedback.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_header.h"
@@ -79,6 +80,18 @@ inline void writeTable(const std::string& path, const std::string& table,
         writer.finish();
     });
 }
+
+// The data layer's error reports, kept for the test to read.
+struct RecordedReports : db::UserFeedback {
+    RecordedReports() { previous = db::setUserFeedback(this); }
+    ~RecordedReports() override { db::setUserFeedback(previous); }
+    void showErrorReport(const QString& header, const QString&) override { headers << header; }
+    bool askYesNo(const QString&) override { return true; }
+    void beginBusy(Qt::CursorShape) override {}
+    void endBusy() override {}
+    QStringList headers;
+    db::UserFeedback* previous = nullptr;
+};
 
 // A query on a new file holding one table.
 struct TableFile {
