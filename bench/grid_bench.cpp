@@ -8,7 +8,8 @@
 // step followed by a full repaint of the window: opening the window to its
 // first painted screen (the query, the column-width scan, the paint); 100
 // page-downs (mean and worst); the jump to the last record; a quick filter
-// typed into the Name bar until the grid shows the result; a title-click
+// typed into the Name bar until the grid shows the result; the find
+// dialog's search for a value only the last record holds; a title-click
 // sort on Amount; resident memory with the window open against the file.
 //
 //   grid_bench [--rows N] [--file PATH]   (an existing PATH is reused)
@@ -30,7 +31,9 @@
 #include "db/connection_string.h"
 #include "db/xDBComponents_UDB.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBFindForm.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_find.h"
 #include "grid/xDBGrid_funnel.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_sorter.h"
@@ -172,6 +175,24 @@ int main(int argc, char** argv) {
         grid->SetColumnTextFilter(1, QString());
         paint();
     });
+    {
+        // The find dialog's search for a value held only by the last record,
+        // over every searchable column, from the first record.
+        const int last = grid->gridModel()->rowCount() - 1;
+        TFindOptions options;
+        options.Value = grid->gridModel()->cellText(last, 0);
+        options.Compare = fcWholeField;
+        const QList<int> columns = TxDBFindForm::SearchableColumns(*grid);
+        std::optional<TFindHit> hit;
+        step(
+            "find a value only the last record holds (all columns)",
+            [&] { hit = FindInGrid(*grid, columns, options, 0, false); },
+            [&] {
+                return std::to_string(columns.size()) + " columns, " +
+                       (hit ? "found at record " + std::to_string(hit->Position + 1)
+                            : std::string("not found"));
+            });
+    }
     step(
         "title-click sort on Amount",
         [&] {
