@@ -227,6 +227,9 @@ public:
     // The rules that colour cells by the data; evaluated while
     // OptionsEx2.CellCondition.Active is on.
     TCellParamsCondList CellParamsConds;
+    // Value images per field (xDBGrid_data_images.h); applied before the
+    // rules, which may replace the image.
+    QStringList DataImages;
     // The formatting of the cell at (row, column) with the rules applied;
     // `highlight`: the cell is selected or focused.
     virtual void GetCellParams(int row, int column, TCellFormat& format, bool highlight);

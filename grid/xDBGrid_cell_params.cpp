@@ -9,6 +9,7 @@
 #include "db/query_value.h"
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_data_images.h"
 #include "grid/xDBGrid_model.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
@@ -56,12 +57,29 @@ std::optional<TCellCondValue> TxDBGrid::cellCondValue(int row, const QString& fi
 }
 
 void TxDBGrid::GetCellParams(int row, int column, TCellFormat& format, bool highlight) {
-    if (!OptionsEx2.CellCondition.Active || CellParamsConds.Items.isEmpty() || !IsActive()) return;
+    if (!IsActive()) return;
     const std::optional<TQueryField> field = ColumnField(column);
     if (!field) return;
-    CellParamsConds.GetFieldCond(
-        field->FieldName(), format, row, highlight, false,
-        [this, row](const QString& name) { return cellCondValue(row, name); });
+    if (!DataImages.isEmpty()) {
+        if (const std::optional<TCellCondValue> value = cellCondValue(row, field->FieldName())) {
+            if (const std::optional<TDataImageChoice> image =
+                    FindDataImage(DataImages, field->FieldName(), *value)) {
+                format.ImageDef.UseDataImage = true;
+                format.ImageDef.ImageIndex = image->ImageIndex;
+                format.ImageDef.ImageAlignment = image->Alignment;
+                format.ImageDef.ShowText = image->Text;
+            }
+        }
+    }
+    if (OptionsEx2.CellCondition.Active && !CellParamsConds.Items.isEmpty())
+        CellParamsConds.GetFieldCond(
+            field->FieldName(), format, row, highlight, false,
+            [this, row](const QString& name) { return cellCondValue(row, name); });
+    // "#": the cell's own value is the image.
+    if (format.ImageDef.UseDataImage && format.ImageDef.ImageIndex == -3) {
+        const std::optional<TCellCondValue> value = cellCondValue(row, field->FieldName());
+        format.ImageDef.ImageIndex = value && !value->IsNull ? int(std::lround(value->Number)) : -1;
+    }
 }
 
 void TxDBGrid::RefreshCellParamsCond() {

@@ -7,6 +7,7 @@
 
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_data_images.h"
 #include "grid/xDBGrid_date_keys.h"
 #include "grid/xDBGrid_model.h"
 
@@ -60,8 +61,14 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (format.Bold) opt.font.setBold(true);
     const bool conditionBackground =
         format.Background.isValid() && format.Background != before.Background;
-    if (format.ImageDef.UseDataImage && !format.ImageDef.ShowText.isEmpty())
-        opt.text = format.ImageDef.ShowText == u"+" ? opt.text : format.ImageDef.ShowText;
+    // A value image: the glyph alone, or with the text when an alignment is
+    // set; a shown text replaces the cell's ("+": the cell's own text).
+    const TDataImageDef& image = format.ImageDef;
+    const bool glyphImage =
+        image.UseDataImage && image.ImageIndex >= 0 && image.ImageIndex < DataImageCount();
+    if (image.UseDataImage && !image.ShowText.isEmpty() && image.ShowText != u"+")
+        opt.text = image.ShowText;
+    if (glyphImage && image.ImageAlignment.isEmpty() && image.ShowText.isEmpty()) opt.text.clear();
     painter->save();
     if (conditionBackground && !currentCell) {
         painter->fillRect(opt.rect, format.Background);
@@ -92,8 +99,14 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const bool glyph = (kind == TxDBGridModel::ckMemo && grid_->OptionsEx2.Editors.Memo == obtGlyph) ||
                        (kind == TxDBGridModel::ckPicture && grid_->OptionsEx2.Editors.Graphic == obtGlyph);
-    if (glyph) opt.rect.setLeft(opt.rect.left() + 16);
+    if (glyph || (glyphImage && !opt.text.isEmpty())) opt.rect.setLeft(opt.rect.left() + 16);
     QStyledItemDelegate::paint(painter, opt, index);
+    if (glyphImage) {
+        const QRect cell = option.rect;
+        const QRect place =
+            opt.text.isEmpty() ? cell : QRect(cell.left(), cell.top(), 16, cell.height());
+        DrawDataImage(painter, place, image.ImageIndex);
+    }
     if (glyph) {
         const auto* model = grid_->gridModel();
         const bool filled = !model->cellIsNull(index.row(), index.column());

@@ -251,3 +251,39 @@ TEST(CellConditionDialogTest, ValueDialogOffersExistingValuesTodayOrAnotherField
 }
 
 }  // namespace
+
+#include "grid/xDBGrid_data_images.h"
+
+namespace {
+
+TEST(DataImagesTest, TheValueTextThenTheFirstComparisonThenAnyValue) {
+    QStringList ini =
+        DataImages_SetSettings({}, "Amount", {"Cfg_Align=L", "0=4", "<~10=2", ">100=0", "*=1"});
+    ini = DataImages_SetSettings(ini, "State", {"open=5", "closed=shut", "*=#"});
+    EXPECT_EQ(DataImages_GetSettings(ini, "amount").size(), 5);
+    const struct {
+        const char* field;
+        TCellCondValue value;
+        int index;
+        const char* text;
+    } cases[] = {
+        {"Amount", number(0), 4, ""},   {"Amount", number(7), 2, ""},
+        {"Amount", number(500), 0, ""}, {"Amount", number(50), 1, ""},
+        {"State", text("open"), 5, ""}, {"State", text("closed"), -1, "shut"},
+        {"State", text("3"), 3, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TDataImageChoice> choice = FindDataImage(ini, c.field, c.value);
+        ASSERT_TRUE(choice) << c.field << " " << c.value.Text.toStdString();
+        EXPECT_EQ(choice->ImageIndex, c.index) << c.value.Text.toStdString();
+        EXPECT_EQ(choice->Text, c.text);
+    }
+    EXPECT_EQ(FindDataImage(ini, "Amount", number(7))->Alignment, "L");
+    EXPECT_FALSE(FindDataImage(ini, "Other", number(1)));
+    // Replacing a section keeps the others; an empty one goes.
+    ini = DataImages_SetSettings(ini, "Amount", {});
+    EXPECT_TRUE(DataImages_GetSettings(ini, "Amount").isEmpty());
+    EXPECT_EQ(DataImages_GetSettings(ini, "State").size(), 3);
+}
+
+}  // namespace
