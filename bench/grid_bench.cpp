@@ -193,6 +193,25 @@ int main(int argc, char** argv) {
                             : std::string("not found"));
             });
     }
+    {
+        // The same for a text only the last record's name holds.
+        const int last = grid->gridModel()->rowCount() - 1;
+        TFindOptions options;
+        options.Value = QStringLiteral("needle in the last row");
+        std::optional<TFindHit> hit;
+        window->query().SetRecNo(size_t(last) + 1);
+        window->query().Edit();
+        window->query().FieldByName(QStringLiteral("Name")).SetAsString(options.Value);
+        window->query().Post();
+        const QList<int> columns = TxDBFindForm::SearchableColumns(*grid);
+        step(
+            "find a text only the last record holds (any part, all columns)",
+            [&] { hit = FindInGrid(*grid, columns, options, 0, false); },
+            [&] {
+                return hit ? "found at record " + std::to_string(hit->Position + 1)
+                           : std::string("not found");
+            });
+    }
     step(
         "title-click sort on Amount",
         [&] {

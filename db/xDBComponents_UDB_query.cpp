@@ -285,6 +285,14 @@ void TCustomQueryUDB::ScanFieldValues(
     recordset_.visitFieldValues(field, visit);
 }
 
+void TCustomQueryUDB::ScanRecordValues(
+    const std::vector<size_t>& fields,
+    const std::function<bool(size_t position, const std::vector<jet::Value>& values)>& visit)
+    const {
+    requireOpen();
+    recordset_.visitRecordValues(fields, visit);
+}
+
 const jet::Value& TCustomQueryUDB::RecordValue(size_t position, size_t field) const {
     requireOpen();
     if (recordset_.editPosition() == position && field < recordset_.fieldCount()) {

@@ -297,6 +297,12 @@ public:
     // `visit` returns false to stop. Nothing moves and nothing is reported.
     void ScanFieldValues(size_t field,
                          const std::function<bool(size_t position, const jet::Value& value)>& visit) const;
+    // The same for several fields in one pass (values by field index; those
+    // not asked for are Null).
+    void ScanRecordValues(
+        const std::vector<size_t>& fields,
+        const std::function<bool(size_t position, const std::vector<jet::Value>& values)>& visit)
+        const;
 
     // Posts a pending edit (CheckBrowseMode), visits every record from the
     // first without scroll events or link notices, then returns to the

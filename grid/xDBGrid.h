@@ -151,6 +151,12 @@ public:
     void ScanColumnValues(int column,
                           const std::function<bool(int position, const db::Value& value)>& visit,
                           bool ignoreFilter);
+    // The same for several columns in one pass: `visit` gets the record's
+    // values by column (those of columns not asked for are Null).
+    void ScanColumnsValues(
+        const QList<int>& columns,
+        const std::function<bool(int position, const std::vector<db::Value>& values)>& visit,
+        bool ignoreFilter);
 
     // ---- Column widths ----
     TColumnWidth ColumnWidth() const { return columnWidth_; }

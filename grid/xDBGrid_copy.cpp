@@ -80,6 +80,23 @@ void TxDBGrid::ScanColumnValues(int column,
     });
 }
 
+void TxDBGrid::ScanColumnsValues(
+    const QList<int>& columns,
+    const std::function<bool(int position, const std::vector<db::Value>& values)>& visit,
+    bool ignoreFilter) {
+    if (!IsActive()) return;
+    std::vector<size_t> fields;
+    for (int column : columns)
+        if (ColumnField(column)) fields.push_back(size_t(column));
+    if (fields.empty()) return;
+    withFilterOff(ignoreFilter, [&] {
+        DataSet()->ScanRecordValues(fields,
+                                    [&](size_t position, const std::vector<db::Value>& values) {
+                                        return visit(int(position), values);
+                                    });
+    });
+}
+
 QString TxDBGrid::copyText(const QList<int>& columns, bool includeTitles) {
     QString text;
     if (includeTitles) {

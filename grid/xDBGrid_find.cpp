@@ -1,6 +1,9 @@
 #include "grid/xDBGrid_find.h"
 
+#include <QHash>
+#include <cstring>
 #include <exception>
+#include <variant>
 
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_cell_text.h"
@@ -14,6 +17,58 @@ constexpr int kNearRecords = 2048;
 
 Qt::CaseSensitivity caseOf(const TFindOptions& options) {
     return options.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+// A key for values of few bytes (numbers, dates, Booleans), so that a
+// value's match is worked out once per distinct value; nothing for texts.
+std::optional<quint64> scalarKey(const db::Value& value) {
+    const auto& v = value.storage();
+    quint64 bits = 0;
+    if (const auto* i = std::get_if<int64_t>(&v)) {
+        std::memcpy(&bits, i, sizeof bits);
+        return bits;
+    }
+    if (const auto* d = std::get_if<double>(&v)) {
+        std::memcpy(&bits, d, sizeof bits);
+        return bits ^ 0x1ULL;
+    }
+    if (const auto* t = std::get_if<jet::DateTimeValue>(&v)) {
+        std::memcpy(&bits, &t->days, sizeof bits);
+        return bits ^ 0x2ULL;
+    }
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? 3 : 5;
+    return std::nullopt;
+}
+
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// The match of a stored text decided on its bytes, when that is certain: the
+// value is ASCII, and either the bytes match or the text is ASCII too (only
+// then can letter case folding not make it match). Nothing otherwise.
+std::optional<bool> asciiMatch(const std::string& text, const QByteArray& value,
+                               const TFindOptions& options) {
+    const auto same = [&](char a, char b) {
+        return options.CaseSensitive ? a == b : asciiUpper(a) == asciiUpper(b);
+    };
+    const auto at = [&](size_t offset) {
+        for (qsizetype i = 0; i < value.size(); ++i)
+            if (!same(text[offset + size_t(i)], value[i])) return false;
+        return true;
+    };
+    bool found = false;
+    const size_t n = size_t(value.size());
+    if (options.Compare == fcWholeField)
+        found = text.size() == n && at(0);
+    else if (options.Compare == fcBeginningOfField)
+        found = text.size() >= n && at(0);
+    else
+        for (size_t offset = 0; !found && offset + n <= text.size(); ++offset) found = at(offset);
+    if (found) return true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    return false;
 }
 
 std::optional<TFindHit> hitAt(const TxDBGridModel& model, const QList<int>& columns,
@@ -52,39 +107,76 @@ std::optional<TFindHit> FindInGrid(TxDBGrid& grid, const QList<int>& columns,
     for (int n = 0; n < kNearRecords && position >= 0 && position < count; ++n, position += step)
         if (auto hit = hitAt(model, columns, options, position)) return hit;
     if (position < 0 || position >= count) return std::nullopt;
-    // The rest: one pass over the view per column, keeping the matching
-    // record nearest to the start. A record found by an earlier column wins
-    // a tie, which keeps the columns' order.
+    // The rest: one pass over the view reading the searched columns, keeping
+    // the matching record nearest to the start (records come in storage
+    // order, not in view order).
     const int first = position;
     int best = -1;
-    int bestColumn = -1;
-    for (int column : columns) {
-        const std::optional<TQueryField> field = grid.ColumnField(column);
-        if (!field) continue;
-        const bool picture = model.cellKind(column) == TxDBGridModel::ckPicture;
-        grid.ScanColumnValues(
-            column,
-            [&](int at, const db::Value& value) {
-                const bool inRange = backwards ? at <= first : at >= first;
-                const bool nearer = best < 0 || (backwards ? at > best : at < best);
-                if (!inRange || !nearer) return true;
+    struct Searched {
+        int column;
+        TQueryField field;
+        bool picture;
+        bool plainText;  // its display text is the stored text
+        // Matches by distinct value, while there are few of them.
+        QHash<quint64, bool> known;
+    };
+    constexpr qsizetype kMaxKnown = 1 << 16;
+    std::vector<Searched> searched;
+    const QByteArray asciiValue = options.Value.toUtf8();
+    bool asciiOnly = true;
+    for (char c : asciiValue) asciiOnly = asciiOnly && static_cast<unsigned char>(c) < 0x80;
+    for (int column : columns)
+        if (const std::optional<TQueryField> field = grid.ColumnField(column))
+            searched.push_back({column,
+                                *field,
+                                model.cellKind(column) == TxDBGridModel::ckPicture,
+                                asciiOnly && (field->DataType() == db::DataType::Text ||
+                                              field->DataType() == db::DataType::Memo),
+                                {}});
+    grid.ScanColumnsValues(
+        columns,
+        [&](int at, const std::vector<db::Value>& values) {
+            const bool inRange = backwards ? at <= first : at >= first;
+            const bool nearer = best < 0 || (backwards ? at > best : at < best);
+            if (!inRange || !nearer) return true;
+            for (Searched& s : searched) {
+                const db::Value& value = values[size_t(s.column)];
+                if (value.isNull()) continue;
+                if (s.plainText && value.is<std::string>()) {
+                    if (const std::optional<bool> m =
+                            asciiMatch(value.as<std::string>(), asciiValue, options)) {
+                        if (!*m) continue;
+                        best = at;
+                        return true;
+                    }
+                }
+                const std::optional<quint64> key = s.picture ? std::nullopt : scalarKey(value);
+                if (key) {
+                    const auto found = s.known.constFind(*key);
+                    if (found != s.known.constEnd()) {
+                        if (!*found) continue;
+                        best = at;
+                        return true;
+                    }
+                }
                 QString text;
                 try {
-                    text = CellDisplayText(*field, value, picture);
+                    text = CellDisplayText(s.field, value, s.picture);
                 } catch (const std::exception&) {
-                    return true;  // a value that cannot be shown cannot match
+                    continue;  // a value that cannot be shown cannot match
                 }
-                if (FindTextMatches(text, options)) {
+                const bool matches = FindTextMatches(text, options);
+                if (key && s.known.size() < kMaxKnown) s.known.insert(*key, matches);
+                if (matches) {
                     best = at;
-                    bestColumn = column;
+                    return true;
                 }
-                return true;
-            },
-            false);
-    }
+            }
+            return true;
+        },
+        false);
     if (best < 0) return std::nullopt;
     // The hit's cell as the grid shows it, and the first column in order
     // that matches there (an earlier column may match the same record).
-    if (auto hit = hitAt(model, columns, options, best)) return hit;
-    return TFindHit{best, bestColumn, model.cellText(best, bestColumn)};
+    return hitAt(model, columns, options, best);
 }

@@ -261,6 +261,29 @@ void Recordset::visitFieldValues(
     }
 }
 
+void Recordset::visitRecordValues(
+    const std::vector<size_t>& indexes,
+    const std::function<bool(size_t position, const std::vector<Value>& values)>& visit) const {
+    std::vector<bool> needed(fields_.size(), false);
+    for (size_t index : indexes) {
+        if (index >= fields_.size()) {
+            throw Error(
+                ErrorCode::NotFound,
+                "Item cannot be found in the collection corresponding to the requested name "
+                "or ordinal.");
+        }
+        needed[index] = true;
+    }
+    struct Stop {};
+    try {
+        visitRows(needed, [&](size_t resultRow, const std::vector<Value>& values) {
+            const std::optional<size_t> position = viewIndexOf(resultRow);
+            if (position && !visit(*position, values)) throw Stop{};
+        });
+    } catch (const Stop&) {
+    }
+}
+
 void Recordset::rebuildView(const std::optional<Bookmark>& keep) {
     view_.clear();
     if (!filter_ && sortKeys_.empty()) {

@@ -119,6 +119,11 @@ public:
     // `visit` returns false to stop. The current record does not move.
     void visitFieldValues(size_t index,
                           const std::function<bool(size_t position, const Value& value)>& visit) const;
+    // The same for several fields in one pass: `visit` gets the record's
+    // values by field index, those of the fields not asked for are Null.
+    void visitRecordValues(
+        const std::vector<size_t>& indexes,
+        const std::function<bool(size_t position, const std::vector<Value>& values)>& visit) const;
 
     // ---- Bookmarks ----
     std::optional<Bookmark> bookmark() const;

@@ -166,6 +166,7 @@ TEST(FindInGridTest, FindsTheHitFarFromTheStartInBothDirections) {
     rows[5999] = {I(5999), T("needle"), T("needle too")};
     rows[5000] = {I(5000), T("name"), T("a needle")};
     rows[10] = {I(10), T("needle first"), T("city")};
+    rows[4000] = {I(4000), T("Émile Zola"), T("Ärger")};
     GridOnTable t({{"Id", Long}, {"Name", Text}, {"City", Text}}, rows);
     TFindOptions options;
     options.Value = "needle";
@@ -183,6 +184,23 @@ TEST(FindInGridTest, FindsTheHitFarFromTheStartInBothDirections) {
     EXPECT_EQ(hit->Position, 10);
     EXPECT_EQ(hit->Text, "needle first");
     EXPECT_FALSE(FindInGrid(t.grid, {1}, options, 9, true));
+    // Letter case is ignored in texts with other letters, and in values.
+    options.Value = "zola";
+    hit = FindInGrid(t.grid, {1, 2}, options, 0, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Position, 4000);
+    options.Value = "äRGER";
+    options.Compare = fcWholeField;
+    hit = FindInGrid(t.grid, {1, 2}, options, 5999, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Column, 2);
+    options.CaseSensitive = true;
+    EXPECT_FALSE(FindInGrid(t.grid, {1, 2}, options, 5999, true));
+    options.Value = "5000";  // a number column, its values known by value
+    options.CaseSensitive = false;
+    hit = FindInGrid(t.grid, {0}, options, 0, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Position, 5000);
 }
 
 }  // namespace
