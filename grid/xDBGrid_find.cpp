@@ -5,6 +5,7 @@
 #include <exception>
 #include <variant>
 
+#include "db/value_kind.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_model.h"
@@ -32,8 +33,9 @@ std::optional<quint64> scalarKey(const db::Value& value) {
         std::memcpy(&bits, d, sizeof bits);
         return bits ^ 0x1ULL;
     }
-    if (const auto* t = std::get_if<jet::DateTimeValue>(&v)) {
-        std::memcpy(&bits, &t->days, sizeof bits);
+    if (db::valueKind(value) == db::ValueKind::DateTime) {
+        const double days = db::valueToDouble(value);
+        std::memcpy(&bits, &days, sizeof bits);
         return bits ^ 0x2ULL;
     }
     if (const auto* b = std::get_if<bool>(&v)) return *b ? 3 : 5;
