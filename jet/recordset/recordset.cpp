@@ -105,6 +105,7 @@ void Recordset::execute(Database& db) {
         }
     }
     result_ = std::move(fresh);
+    ++run_;
     baseTable_ = std::move(table);
     baseColumns_ = std::move(columns);
     cachedRow_ = static_cast<size_t>(-1);
@@ -422,6 +423,37 @@ bool Recordset::moveToBookmark(const Bookmark& mark) {
     if (!at) return false;
     cursor_ = static_cast<long>(*at);
     return true;
+}
+
+namespace {
+constexpr uint64_t kRunKeyBit = uint64_t(1) << 63;
+}  // namespace
+
+uint64_t Recordset::recordKeyAt(size_t position) const {
+    if (position >= view_.size())
+        throw Error(ErrorCode::InvalidArgument, "The record position is outside the view.");
+    const size_t resultRow = view_[position];
+    const auto ids = markIdsOf(resultRow);
+    if (ids.size() == 1 && occurrence_[resultRow] < (uint64_t(1) << 31))
+        return (uint64_t(occurrence_[resultRow]) << 32) | ids[0].packed();
+    return kRunKeyBit | (uint64_t(run_ & 0x7fffffffu) << 32) | uint32_t(resultRow);
+}
+
+std::optional<size_t> Recordset::positionOfRecordKey(uint64_t key) const {
+    std::optional<size_t> resultRow;
+    if (key & kRunKeyBit) {
+        if (((key >> 32) & 0x7fffffffu) != (run_ & 0x7fffffffu)) return std::nullopt;
+        const size_t row = uint32_t(key);
+        if (row >= result_.rows.size()) return std::nullopt;
+        // A row that has a single base row now was keyed by its row id.
+        if (markIdsOf(row).size() == 1) return std::nullopt;
+        resultRow = row;
+    } else {
+        const Bookmark mark{{RowPointer::fromPacked(uint32_t(key))}, size_t(key >> 32)};
+        resultRow = rowOfMark(mark);
+    }
+    if (!resultRow || deleted_[*resultRow]) return std::nullopt;
+    return viewIndexOf(*resultRow);
 }
 
 RecordFilter Recordset::compileFilter(std::string_view text, bool caseSensitive) const {

@@ -131,6 +131,19 @@ public:
     // Goes to the bookmarked record; false (position unchanged) when invalid.
     bool moveToBookmark(const Bookmark& mark);
 
+    // ---- Record keys ----
+    // A number naming the record at `position` (0-based, in view order),
+    // cheap enough to take for every record of a large view (a selection
+    // of a million records is a set of numbers, not of bookmarks). When the
+    // record comes from one base row the key lasts as its bookmark does,
+    // through filter, sort and re-query (bit 63 clear: the packed row id and
+    // the occurrence); otherwise it lasts until the next open or re-query
+    // (bit 63 set). Throws for a position outside the view.
+    uint64_t recordKeyAt(size_t position) const;
+    // The view position of the record a key names; nothing when the record
+    // was deleted, is filtered out, or the key is of an earlier run.
+    std::optional<size_t> positionOfRecordKey(uint64_t key) const;
+
     // ---- Filter and sort ----
     void setCaseSensitive(bool caseSensitive);
     void setFilter(std::string_view text);
@@ -180,6 +193,12 @@ public:
     void post();
     void cancel() { buffer_.clear(); }
     void remove();
+    // Deletes the records at `positions` (view positions, any order,
+    // repeats ignored) in one transaction: all of them or, when the engine
+    // refuses one (related records, a read-only file), none. The current
+    // record becomes the one after the first deleted position (the new last
+    // one past the end). Results of one table only, as remove().
+    void removeAt(std::vector<size_t> positions);
     // Whether post() and remove() can change this result at all: some field
     // is a plain column of a base table.
     bool canModify() const;
@@ -218,6 +237,9 @@ private:
     // Adds a result row for a row just inserted and makes it current.
     void appendResultRow(sql::ResultRow row);
     void hideResultRow(size_t resultRow);
+    // The table and base row a delete of `resultRow` removes (checks as
+    // remove() does).
+    std::pair<std::string, RowPointer> deletableRow(size_t resultRow) const;
 
     Database* db_ = nullptr;
     std::string sql_;
@@ -260,6 +282,9 @@ private:
     // and every pass over the table (their row id may be taken again by a
     // new row).
     std::vector<bool> deleted_;
+    // Counts the statement's runs, so that keys of rows without a base row
+    // (their result row number) from an earlier run are told apart.
+    uint32_t run_ = 0;
 
     EditBuffer buffer_;
     size_t editRow_ = 0;  // the result row an edit (EditState::Edit) belongs to

@@ -264,21 +264,25 @@ void Recordset::appendResultRow(sql::ResultRow row) {
     peekRow_ = static_cast<size_t>(-1);
 }
 
-void Recordset::remove() {
+std::pair<std::string, RowPointer> Recordset::deletableRow(size_t resultRow) const {
     if (!db_)
         throw Error(ErrorCode::InvalidArgument,
                     "Operation is not allowed when the object is closed.");
-    if (!hasCurrent()) throwNoCurrentRecord();
     if (!canModify()) throwReadOnly();
     // A row of a join stands for rows of several tables; which of them the
     // user means cannot be told, so only results of one table delete.
     if (result_.rowIdTables.size() != 1) {
         throw Error(ErrorCode::Unsupported, "Could not delete from specified tables.");
     }
-    const size_t resultRow = view_[static_cast<size_t>(cursor_)];
-    const RowPointer id = result_.rows[resultRow].rowIds.at(0);
+    const RowPointer id = result_.rows.at(resultRow).rowIds.at(0);
     if (id == sql::kNoRow) throwNoCurrentRecord();
-    const std::string tableName = result_.rowIdTables[0];
+    return {result_.rowIdTables[0], id};
+}
+
+void Recordset::remove() {
+    if (db_ && !hasCurrent()) throwNoCurrentRecord();
+    const size_t resultRow = hasCurrent() ? view_[static_cast<size_t>(cursor_)] : 0;
+    const auto [tableName, id] = deletableRow(resultRow);
     inOneTransaction(*db_, {tableName}, [&] {
         TableEditor editor(*db_, tableName);
         editor.remove(id);
@@ -286,6 +290,55 @@ void Recordset::remove() {
     buffer_.clear();
     if (baseTable_) baseTable_ = db_->table(tableName);
     hideResultRow(resultRow);
+}
+
+void Recordset::removeAt(std::vector<size_t> positions) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    if (positions.empty()) return;
+    if (positions.back() >= view_.size()) throwNoCurrentRecord();
+    std::string tableName;
+    std::vector<RowPointer> ids;
+    std::vector<size_t> resultRows;
+    ids.reserve(positions.size());
+    resultRows.reserve(positions.size());
+    for (size_t position : positions) {
+        const size_t resultRow = view_[position];
+        auto [table, id] = deletableRow(resultRow);
+        tableName = std::move(table);
+        ids.push_back(id);
+        resultRows.push_back(resultRow);
+    }
+    // A result that repeats a row (a union of the table with itself) names
+    // it more than once; it is deleted once.
+    std::vector<RowPointer> unique = ids;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    inOneTransaction(*db_, {tableName}, [&] {
+        TableEditor editor(*db_, tableName);
+        for (const RowPointer& id : unique) editor.remove(id);
+    });
+    buffer_.clear();
+    if (baseTable_) baseTable_ = db_->table(tableName);
+    // Every result row built from a deleted base row leaves the view.
+    for (size_t row = 0; row < result_.rows.size(); ++row) {
+        const auto rowIds = markIdsOf(row);
+        if (rowIds.size() == 1 && std::binary_search(unique.begin(), unique.end(), rowIds[0]))
+            deleted_[row] = true;
+    }
+    for (size_t row : resultRows) deleted_[row] = true;
+    std::vector<size_t> kept;
+    kept.reserve(view_.size());
+    for (size_t row : view_) {
+        if (!deleted_[row]) kept.push_back(row);
+    }
+    view_ = std::move(kept);
+    std::fill(viewPosition_.begin(), viewPosition_.end(), static_cast<size_t>(-1));
+    for (size_t i = 0; i < view_.size(); ++i) viewPosition_[view_[i]] = i;
+    cachedRow_ = static_cast<size_t>(-1);
+    peekRow_ = static_cast<size_t>(-1);
+    const long size = static_cast<long>(view_.size());
+    cursor_ = size == 0 ? 0 : std::min(static_cast<long>(positions.front()), size - 1);
 }
 
 void Recordset::hideResultRow(size_t resultRow) {
