@@ -301,6 +301,16 @@ const jet::Value& TCustomQueryUDB::RecordValue(size_t position, size_t field) co
     return recordset_.valueAt(position, field);
 }
 
+quint64 TCustomQueryUDB::RecordKey(size_t position) const {
+    requireOpen();
+    return recordset_.recordKeyAt(position);
+}
+
+std::optional<size_t> TCustomQueryUDB::PositionOfRecordKey(quint64 key) const {
+    if (!Active()) return std::nullopt;
+    return recordset_.positionOfRecordKey(key);
+}
+
 bool TCustomQueryUDB::Locate(const QString& fields, const std::vector<jet::Value>& values,
                              const jet::LocateOptions& options) {
     bool found = false;

@@ -191,6 +191,10 @@ public:
     void Insert();
     void Append();
     void Delete();
+    // Deletes the records at the 0-based `positions` in one transaction: all
+    // of them, or none when the engine refuses one (its message is thrown).
+    // Asks nothing; an edit is dropped first.
+    void DeleteRecords(const std::vector<size_t>& positions);
     // Throws jet::Error "Dataset not in edit or insert mode." outside an edit.
     void Post();
     void Cancel();
@@ -242,6 +246,14 @@ public:
     bool GotoBookmark(const jet::Bookmark& mark);
     // Throws jet::Error "Record not found." for an invalid bookmark.
     void SetBookmark(const jet::Bookmark& mark);
+    // A record's key: a number naming the record at 0-based `position` that
+    // lasts as its bookmark does for records of one table (through filter,
+    // sort and re-query), and until the next re-query otherwise. Cheap for
+    // every record, so a selection is a set of numbers.
+    quint64 RecordKey(size_t position) const;
+    // The position of the record a key names; nothing when it is gone or
+    // filtered out.
+    std::optional<size_t> PositionOfRecordKey(quint64 key) const;
 
     // ---- Filter and sort ----
     QString Filter() const { return filter_; }

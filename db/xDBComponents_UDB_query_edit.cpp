@@ -139,3 +139,16 @@ void TCustomQueryUDB::Delete() {
     report(deAfterPostOrApplyUpdates);
     notifyLinks(TDataLinkEvent::DataSetChanged);
 }
+
+void TCustomQueryUDB::DeleteRecords(const std::vector<size_t>& positions) {
+    requireOpen();
+    if (IsEditing()) Cancel();
+    if (positions.empty()) return;
+    if (!CanModify()) refuseEdit();
+    report(deBeforeDelete);
+    recordset_.removeAt(positions);
+    lastEditAction_ = leDelete;
+    report(deAfterDelete);
+    report(deAfterPostOrApplyUpdates);
+    notifyLinks(TDataLinkEvent::DataSetChanged);
+}
