@@ -1,6 +1,6 @@
 // The one configuration both data grids of the program share (the data
 // pane's and the data windows'): editing, multi-cell paste, the row focus
-// frame, the funnel buttons and the text filter bar.
+// frame, the funnel buttons, the text filter bar and record selection.
 #pragma once
 
 class TxDBGrid;

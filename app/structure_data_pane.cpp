@@ -10,7 +10,7 @@
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool.h"
 #include "grid/xDBFindForm.h"
-#include "grid/xDBGrid.h"
+#include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_navigator.h"
 #include "io/dialog/xDBExportForm.h"

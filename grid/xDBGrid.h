@@ -27,6 +27,7 @@
 // Use from the user-interface thread only.
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
@@ -39,8 +40,10 @@
 #include "grid/xDBGrid_cell_cond.h"
 #include "grid/xDBGrid_options.h"
 #include "grid/xDBGrid_sort_state.h"
+#include "grid/xDBGrid_summary.h"
 
 class QLabel;
+class QMenu;
 class QTimer;
 class TxDBGridModel;
 class TxDBGridHeader;
@@ -227,7 +230,7 @@ public:
     // A push of the top-left cell: the record-count hint at once; with the
     // text filter bar, the filter switched: reset when filtered, else the
     // last filter text applied again.
-    void TitleExClick();
+    virtual void TitleExClick();
 
     // ---- Cell conditions ----
     // The rules that colour cells by the data; evaluated while
@@ -244,6 +247,34 @@ public:
     // Statistic FUNC ("SUM", "MIN", "MAX", "AVG", "COUNTVAL", "COUNTNULL",
     // "COUNTALL") of the column's field over the shown records.
     std::optional<double> ColumnStatistic(const QString& function, int column);
+
+    // ---- Statistics ----
+    // The lines of the title statistics menu; filled with the default lines
+    // when the menu first opens and the list is empty.
+    QStringList TitlePopupItems;
+    // Replaces the clipboard copy of a clicked statistics line.
+    std::function<void(int column, const QString& copyText)> OnTitlePopupItemClick;
+    // The results of a column over the shown records (the selected ones in
+    // the Sel fields): computed for that column alone when `recalculate` or
+    // when the data changed since it was last computed; an empty record for
+    // a column without field.
+    TSummaryResults SummaryResults(int column, bool recalculate);
+    // Computes every column in one pass over the records. With
+    // `useForPopup` the title menu shows these results until the data
+    // changes instead of computing its column again.
+    void RecalculateSummaryResults(bool useForPopup);
+    // The title statistics menu of `column`, filled for the present data
+    // (nothing when the lines are blank or TitlePopup is off).
+    QMenu* TitleStatisticsMenu(int column);
+    // A template filled from the stored results of `column` (no computation).
+    TFilledSummary SummaryText(int column, const QString& pattern) const;
+    // Whether the record at `position` counts as selected (multi-select
+    // grids); the plain grid selects none.
+    virtual bool IsRecordSelected(int position) const;
+    virtual bool HasSelectedRecords() const { return false; }
+    // Forgets every column's results (the data, the filter or the selection
+    // changed).
+    void SummaryDataChanged();
 
     // ---- Incremental search ----
     QString SearchText() const { return searchText_; }
@@ -323,18 +354,17 @@ private:
     QTimer* filterTimer_ = nullptr;
     TxDBGridFilterForm* filterForm_ = nullptr;
 
+    // Statistics by column; a column without an entry has none yet.
+    QHash<int, TSummaryResults> summaries_;
+    bool summariesForPopup_ = false;
+    QMenu* titleMenu_ = nullptr;
+    TSummaryKind summaryKind(int column) const;
+    void computeSummaries(const QList<int>& columns, bool distinct);
+
     QString lastFilterText_;
     QString searchText_;
     QTimer* searchTimer_ = nullptr;
     QLabel* searchHint_ = nullptr;
-};
-
-// The multi-select grid: the members of record selection come later; the
-// program's grids are of this class already so that they arrive unchanged.
-class TxDBGrid_MS : public TxDBGrid {
-    Q_OBJECT
-public:
-    using TxDBGrid::TxDBGrid;
 };
 
 // The dataset behind a grid (none without one).

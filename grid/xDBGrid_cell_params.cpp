@@ -15,7 +15,10 @@
 #include "kit/xdlg.h"
 
 void TxDBGrid::setupCellConditions() {
-    const auto changed = [this] { CellParamsConds.DataChanged(); };
+    const auto changed = [this] {
+        CellParamsConds.DataChanged();
+        SummaryDataChanged();
+    };
     connect(model_, &QAbstractItemModel::modelReset, this, changed);
     connect(model_, &QAbstractItemModel::dataChanged, this, changed);
     connect(model_, &QAbstractItemModel::rowsInserted, this, changed);

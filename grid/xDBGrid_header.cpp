@@ -1,5 +1,6 @@
 #include "grid/xDBGrid_header.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -182,6 +183,12 @@ void TxDBGridHeader::mousePressEvent(QMouseEvent* event) {
     int column = -1;
     const Area area = areaAt(event->position().toPoint(), &column);
     pressedColumn_ = -1;
+    if (event->button() == Qt::RightButton && area == aTitle && column >= 0) {
+        if (QMenu* menu = grid_->TitleStatisticsMenu(column)) {
+            menu->popup(event->globalPosition().toPoint());
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton) {
         // A press near a border resizes; leave it to the header.
         const int x = event->position().toPoint().x();

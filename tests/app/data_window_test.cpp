@@ -19,7 +19,7 @@
 #include "app_test_support.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBFilterForm.h"
-#include "grid/xDBGrid.h"
+#include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_navigator.h"
 #include "grid/xDBGrid_sorter.h"

@@ -113,8 +113,9 @@ struct TableFile {
 };
 
 // A grid as the program sets it up, shown offscreen over the query.
-struct GridOnTable : TableFile {
-    GridOnTable(const std::vector<ColumnDef>& columns, const std::vector<Row>& rows)
+template <class Grid>
+struct GridOnTableOf : TableFile {
+    GridOnTableOf(const std::vector<ColumnDef>& columns, const std::vector<Row>& rows)
         : TableFile(columns, rows) {
         grid.OptionsEx2.Filters.FunnelBtn = true;
         grid.OptionsEx2.Filters.TextBar = true;
@@ -125,8 +126,9 @@ struct GridOnTable : TableFile {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
     TxDBGridSorter_UDB sorter;
-    TxDBGrid grid;
+    Grid grid;
 };
+using GridOnTable = GridOnTableOf<TxDBGrid>;
 
 // The values of column `column` in the grid's row order, joined by ",".
 inline QString columnTexts(TxDBGrid& grid, int column) {
