@@ -35,6 +35,7 @@ QString exportDefaultExtension(ExportKind kind) {
 ExportOutcome runExport(const ExportChoices& c, ExportSource& source, const QString& file,
                         const TProgressEvent& progress) {
     ExportOutcome outcome;
+    source.setSelectedOnly(c.selectedRowsOnly);
     switch (c.kind) {
         case ExportKind::Text: {
             TTXTExport w;

@@ -45,4 +45,7 @@ public:
     virtual size_t recordCount() const = 0;
     virtual bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) = 0;
     virtual const db::Value& value(int columnIndex) const = 0;
+    // Sources that know a record selection walk only the selected records
+    // while this is set; the others ignore it.
+    virtual void setSelectedOnly(bool) {}
 };

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include "grid/xDBGrid.h"
+#include "grid/xDBGrid_MS.h"
 
 GridExportSource::GridExportSource(TxDBGrid& grid) : grid_(grid) {}
 
@@ -31,14 +31,38 @@ std::vector<ExportColumn> GridExportSource::columns() const {
     return out;
 }
 
+std::optional<std::vector<size_t>> GridExportSource::selectedPositions() const {
+    const auto* selecting = qobject_cast<const TxDBGrid_MS*>(&grid_);
+    if (!selectedOnly_ || !selecting || !usable()) return std::nullopt;
+    return selecting->ScopePositions(rsSelectedRecOnly);
+}
+
 size_t GridExportSource::recordCount() const {
+    if (const auto positions = selectedPositions()) return positions->size();
     return usable() ? grid_.DataSet()->RecordCount() : 0;
 }
 
 bool GridExportSource::scan(bool useDisableControl,
                             const std::function<bool(size_t recIdx)>& visit) {
     if (!usable()) return true;
-    return DatasetExportSource(*grid_.DataSet()).scan(useDisableControl, visit);
+    const std::optional<std::vector<size_t>> positions = selectedPositions();
+    if (!positions) return DatasetExportSource(*grid_.DataSet()).scan(useDisableControl, visit);
+    // The selected records one by one, then back to the record the user was on.
+    TCustomQueryUDB& query = *grid_.DataSet();
+    const size_t start = query.RecNo();
+    std::optional<ScopedControlsOff> quiet;
+    if (useDisableControl) quiet.emplace(query);
+    bool completed = true;
+    size_t recIdx = 0;
+    for (size_t position : *positions) {
+        query.SetRecNo(position + 1);
+        if (!visit(++recIdx)) {
+            completed = false;
+            break;
+        }
+    }
+    if (start > 0) query.SetRecNo(start);
+    return completed;
 }
 
 const db::Value& GridExportSource::value(int columnIndex) const {

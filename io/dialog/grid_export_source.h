@@ -1,9 +1,13 @@
 // The export source of a data grid (stGrid): the records of the grid's
 // query in its present order, filter and sort, under the grid's columns as
 // the user sees them: in their on-screen order, hidden columns left out,
-// each titled as its title row shows it. Usable while the grid's query is
-// open.
+// each titled as its title row shows it; with setSelectedOnly, only the
+// records selected in a multi-select grid, in view order. Usable while the
+// grid's query is open.
 #pragma once
+
+#include <optional>
+#include <vector>
 
 #include "io/export_source.h"
 #include "io/export_source_dataset.h"
@@ -21,7 +25,11 @@ public:
     size_t recordCount() const override;
     bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) override;
     const db::Value& value(int columnIndex) const override;
+    void setSelectedOnly(bool selectedOnly) override { selectedOnly_ = selectedOnly; }
 
 private:
+    // The positions of the selected records, when only they are exported.
+    std::optional<std::vector<size_t>> selectedPositions() const;
     TxDBGrid& grid_;
+    bool selectedOnly_ = false;
 };

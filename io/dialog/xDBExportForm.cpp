@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "grid/xDBFilterForm.h"
+#include "grid/xDBGrid_MS.h"
 #include "io/dialog/grid_export_source.h"
 #include "io/export_progress.h"
 #include "kit/xdlg.h"
@@ -289,7 +290,8 @@ void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool 
 void ShowDBExportDialog(TxDBGrid& grid, bool setFlt, bool setCol, bool structOnly,
                         QWidget* parent) {
     GridExportSource source(grid);
-    // The grid has no record selection of its own yet, so "Selected rows
-    // only" is not offered.
-    runExportForm(stGrid, &source, setFlt, setCol, false, structOnly, &grid, parent);
+    // "Selected rows only" is offered while records are selected.
+    const auto* selecting = qobject_cast<const TxDBGrid_MS*>(&grid);
+    const bool hasSelection = selecting && selecting->GetSelectedRecCount() > 0;
+    runExportForm(stGrid, &source, setFlt, setCol, hasSelection, structOnly, &grid, parent);
 }

@@ -5,7 +5,7 @@
 
 #include <QHeaderView>
 
-#include "grid/xDBGrid.h"
+#include "grid/xDBGrid_MS.h"
 #include "io/dialog/grid_export_source.h"
 #include "io/txt_export.h"
 #include "io_test_support.h"
@@ -41,6 +41,36 @@ TEST(GridExportTest, ExportsTheColumnsAsShownInTheQuerysOrder) {
     q.query.Close();
     EXPECT_FALSE(source.usable());
     EXPECT_TRUE(source.columns().empty());
+}
+
+TEST(GridExportTest, SelectedRowsOnlyWalksTheSelectionInViewOrder) {
+    io_test::QueryOnFile q(QStringLiteral("V2000/testIndexPropertiesV2000.mdb"),
+                           QStringLiteral("TableIgnoreNulls2"));
+    TxDBGrid_MS grid;
+    grid.MultiSelect = true;
+    grid.SetDataSet(&q.query);
+    q.query.SetSortEx(QStringLiteral("row DESC"));
+    for (size_t recNo : {5u, 2u}) {
+        q.query.SetRecNo(recNo);
+        grid.SelectActive();
+    }
+    q.query.SetRecNo(7);
+    GridExportSource source(grid);
+    TTXTExport w;
+    w.TextApostrophe = "";
+    w.FillChar = QChar(0);
+    w.FieldSeparator = ",";
+    w.ExportFieldName = false;
+    ASSERT_TRUE(w.Execute(source));
+    EXPECT_EQ(size_t(w.ExportResult.size()), q.query.RecordCount());  // all while the choice is off
+    source.setSelectedOnly(true);
+    EXPECT_EQ(source.recordCount(), 2u);
+    w.ExportResult.clear();
+    ASSERT_TRUE(w.Execute(source));
+    ASSERT_EQ(w.ExportResult.size(), 2);
+    EXPECT_TRUE(w.ExportResult[0].contains("row8")) << w.ExportResult[0].toStdString();
+    EXPECT_TRUE(w.ExportResult[1].contains("row5")) << w.ExportResult[1].toStdString();
+    EXPECT_EQ(q.query.RecNo(), 7u);  // the user's record again
 }
 
 }  // namespace
