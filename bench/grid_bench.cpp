@@ -33,6 +33,7 @@
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBFindForm.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_find.h"
 #include "grid/xDBGrid_funnel.h"
 #include "grid/xDBGrid_model.h"
@@ -242,6 +243,42 @@ int main(int argc, char** argv) {
         paint();
     });
     if (grid->FilterForm()) grid->FilterForm()->hide();
+    {
+        // Statistics as the title menu asks for them: one column per menu.
+        TSummaryResults amount;
+        step(
+            "statistics of Amount (title menu)", [&] { amount = grid->SummaryResults(2, true); },
+            [&] { return "sum " + std::to_string(amount.Sum) + ", " + std::to_string(amount.CountValues) + " values"; });
+        grid->OptionsEx2.FixedCell.TitlePopupDistinctValues = true;
+        TSummaryResults city, name;
+        step(
+            "distinct values of City (title menu)", [&] { city = grid->SummaryResults(6, true); },
+            [&] { return std::to_string(city.DistinctValueCount) + " distinct"; });
+        step(
+            "distinct values of Name (title menu)", [&] { name = grid->SummaryResults(1, true); },
+            [&] { return std::to_string(name.DistinctValueCount) + " distinct"; });
+        grid->OptionsEx2.FixedCell.TitlePopupDistinctValues = false;
+    }
+    {
+        auto* selecting = static_cast<TxDBGrid_MS*>(grid);
+        selecting->SelectingConfirmRecCount = 0;
+        step(
+            "select all records", [&] { selecting->SelectAll(); },
+            [&] { return std::to_string(selecting->GetSelectedRecCount()) + " selected"; });
+        selecting->DeSelectAll();
+        for (size_t row = 0; row < size_t(grid->gridModel()->rowCount()); row += 2) {
+            window->query().SetRecNo(row + 1);
+            selecting->SelectActive();
+        }
+        step(
+            "reverse a selection of every other record", [&] { selecting->ReverseSelection(); },
+            [&] { return std::to_string(selecting->GetSelectedRecCount()) + " selected"; });
+        TSummaryResults amount;
+        step(
+            "statistics of Amount with half the records selected", [&] { amount = grid->SummaryResults(2, true); },
+            [&] { return "selected sum " + std::to_string(amount.SelSum); });
+        selecting->DeSelectAll();
+    }
     const long open = residentMb();
     report("resident memory with the window open", 0,
            std::to_string(open - before) + " MB above the start, file " + std::to_string(fileMb) +
