@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <exception>
@@ -86,6 +87,15 @@ TxDBGrid::TxDBGrid(QWidget* parent) : QTableView(parent) {
     hintPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ToolTipText));
     searchHint_->setPalette(hintPalette);
     searchHint_->hide();
+
+    footer_ = new TxDBGridFooter(this);
+    const auto refreshFooter = [this] { RefreshFooter(); };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, refreshFooter);
+    connect(header_, &QHeaderView::sectionResized, this, refreshFooter);
+    connect(header_, &QHeaderView::sectionMoved, this, refreshFooter);
+    connect(model_, &TxDBGridModel::currentRecordMoved, this, [this] {
+        if (FooterRow.RefreshAfterScroll) RefreshFooter();  // %RECNO
+    });
 
     // The top-left cell is the grid's own button, not "select all".
     if (auto* corner = findChild<QAbstractButton*>()) {

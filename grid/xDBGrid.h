@@ -38,6 +38,7 @@
 #include "db/db_types.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBGrid_cell_cond.h"
+#include "grid/xDBGrid_footer.h"
 #include "grid/xDBGrid_options.h"
 #include "grid/xDBGrid_sort_state.h"
 #include "grid/xDBGrid_summary.h"
@@ -268,6 +269,7 @@ public:
     QMenu* TitleStatisticsMenu(int column);
     // A template filled from the stored results of `column` (no computation).
     TFilledSummary SummaryText(int column, const QString& pattern) const;
+    TFilledSummary SummaryText(int column, const QString& pattern, const TSummaryResults& results) const;
     // Whether the record at `position` counts as selected (multi-select
     // grids); the plain grid selects none.
     virtual bool IsRecordSelected(int position) const;
@@ -275,6 +277,22 @@ public:
     // Forgets every column's results (the data, the filter or the selection
     // changed).
     void SummaryDataChanged();
+
+    // ---- Footer row ----
+    TFooterRow FooterRow;
+    // Shows, hides and redraws the footer after FooterRow was changed.
+    void FooterRowChanged();
+    // The footer text of a field: its template filled from the results of
+    // the last recalculation (no computation); empty without definition.
+    QString GetFooterText(const QString& fieldName) const;
+    bool IsFooterDefined(const QString& fieldName) const;
+    // In the grid's coordinates: the footer directly under the data area,
+    // and the cell of a column (-1: the indicator column's cell). Empty
+    // while the footer is hidden.
+    QRect FooterRect() const;
+    QRect FooterCellRect(int column) const;
+    void RefreshFooter();
+    std::function<void(int column)> OnFooterCellClick;
 
     // ---- Incremental search ----
     QString SearchText() const { return searchText_; }
@@ -298,6 +316,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The base lays out headers and scroll ranges; the footer then takes
+    // its strip under the data area.
+    void updateGeometries() override;
+    // A recalculation for the footer once the present event is handled
+    // (while the footer is visible).
+    void scheduleFooterRecalc();
 
 private:
     friend class TxDBGridHeader;
@@ -358,6 +382,13 @@ private:
     QHash<int, TSummaryResults> summaries_;
     bool summariesForPopup_ = false;
     QMenu* titleMenu_ = nullptr;
+    // What the footer shows: the results of the last recalculation.
+    QHash<int, TSummaryResults> footerResults_;
+    TxDBGridFooter* footer_ = nullptr;
+    bool inGeometries_ = false;
+    bool footerRecalcPending_ = false;
+    int footerHeight() const;
+    void placeFooter();
     TSummaryKind summaryKind(int column) const;
     void computeSummaries(const QList<int>& columns, bool distinct);
 

@@ -71,6 +71,7 @@ void TxDBGrid_MS::repaintRow(int row) {
 
 void TxDBGrid_MS::changed() {
     SummaryDataChanged();  // the selected records' figures differ now
+    if (FooterRow.RecalculateAfterMultiSelect) scheduleFooterRecalc();
     if (OnSelectionChanged) OnSelectionChanged();
     emit SelectionChanged();
 }

@@ -18,6 +18,9 @@ void TxDBGrid::setupCellConditions() {
     const auto changed = [this] {
         CellParamsConds.DataChanged();
         SummaryDataChanged();
+        // The footer follows the records shown: after an open, an edit or a
+        // delete with RecalculateAfterOpen.
+        if (FooterRow.RecalculateAfterOpen) scheduleFooterRecalc();
     };
     connect(model_, &QAbstractItemModel::modelReset, this, changed);
     connect(model_, &QAbstractItemModel::dataChanged, this, changed);
@@ -25,6 +28,9 @@ void TxDBGrid::setupCellConditions() {
     connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model_, &QAbstractItemModel::layoutChanged, this, changed);
     connect(this, &TxDBGrid::FilterChanged, this, changed);
+    connect(this, &TxDBGrid::FilterChanged, this, [this] {
+        if (FooterRow.RecalculateAfterFilter) scheduleFooterRecalc();
+    });
     CellParamsConds.SummaryValue = [this](const QString& function, const QString& fieldName) {
         return ColumnStatistic(function, ColumnByFieldName(fieldName));
     };

@@ -90,12 +90,18 @@ void TxDBGrid::RecalculateSummaryResults(bool useForPopup) {
                                                                Qt::CaseInsensitive);
     computeSummaries(columns, distinct);
     summariesForPopup_ = useForPopup;
+    footerResults_ = summaries_;
+    RefreshFooter();
 }
 
 TFilledSummary TxDBGrid::SummaryText(int column, const QString& pattern) const {
-    const qint64 recNo = IsActive() ? qint64(DataSet()->RecNo()) : 0;
     TSummaryResults results = summaries_.value(column);
     if (results.Field.isEmpty()) results.Kind = summaryKind(column);
+    return SummaryText(column, pattern, results);
+}
+
+TFilledSummary TxDBGrid::SummaryText(int, const QString& pattern, const TSummaryResults& results) const {
+    const qint64 recNo = IsActive() ? qint64(DataSet()->RecNo()) : 0;
     const auto dateText = [](double days) {
         return DateTimeDisplayText(QVariant(db::accessDaysToDateTime(days)));
     };

@@ -181,6 +181,64 @@ TEST_F(TitleStatisticsTest, ResultsFollowEditsAndTheSelection) {
     EXPECT_EQ(grid.SummaryText(1, "%selsum of %sum").Text, "5 of 25");
 }
 
+TEST_F(TitleStatisticsTest, FooterShowsTheLastResultsAndFollowsEdits) {
+    grid.FooterRow.FieldFooterDefs = {"Amount=Sum: %sum;R;B", "Name=%CountVal names"};
+    EXPECT_TRUE(grid.IsFooterDefined("amount"));
+    EXPECT_FALSE(grid.IsFooterDefined("Id"));
+    // Nothing computed yet: the template with zeros; hidden, no geometry.
+    EXPECT_EQ(grid.GetFooterText("Amount"), "Sum: 0");
+    EXPECT_TRUE(grid.FooterRect().isEmpty());
+
+    const QRect before = grid.viewport()->geometry();
+    grid.FooterRow.FooterVisible = true;
+    grid.FooterRow.RecalculateAfterOpen = true;
+    grid.FooterRowChanged();
+    const QRect footer = grid.FooterRect();
+    const QRect data = grid.viewport()->geometry();
+    EXPECT_EQ(footer.top(), data.bottom() + 1);
+    EXPECT_EQ(data.height(), before.height() - footer.height());
+    EXPECT_EQ(grid.FooterCellRect(1).left(), data.left() + grid.columnViewportPosition(1));
+    EXPECT_EQ(grid.findChild<QWidget*>("FooterRow")->geometry(), footer);
+
+    grid.RecalculateSummaryResults(true);
+    EXPECT_EQ(grid.GetFooterText("Amount"), "Sum: 7");
+    EXPECT_EQ(grid.GetFooterText("Name"), "4 names");
+    EXPECT_EQ(grid.GetFooterText("Id"), "");
+    // An edit: the footer is computed again once the event is handled.
+    t.query.SetRecNo(1);
+    t.query.Edit();
+    t.query.FieldByName("Amount").SetAsString("11");
+    t.query.Post();
+    QTest::qWait(0);
+    EXPECT_EQ(grid.GetFooterText("Amount"), "Sum: 17");
+    // A filter: only with its own switch.
+    ASSERT_TRUE(grid.SetColumnTextFilter(2, "b"));
+    QTest::qWait(0);
+    EXPECT_EQ(grid.GetFooterText("Amount"), "Sum: 2");
+    // Hidden again, the data area takes the strip back.
+    grid.FooterRow.FooterVisible = false;
+    grid.FooterRowChanged();
+    EXPECT_EQ(grid.viewport()->geometry().height(), before.height());
+}
+
+TEST(FooterRowGeometry, TheLastRecordStaysReachable) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= 200; ++i) rows.push_back({I(i)});
+    GridOnTable t({{"Id", Long}}, rows);
+    t.grid.FooterRow.FooterVisible = true;
+    t.grid.FooterRow.FooterHeight = 60;
+    t.grid.FooterRowChanged();
+    t.grid.scrollToBottom();
+    const QRect last = t.grid.visualRect(t.grid.gridModel()->index(199, 0));
+    EXPECT_TRUE(t.grid.viewport()->rect().contains(last)) << last.bottom();
+    t.grid.resize(600, 300);
+    QTest::qWait(0);
+    t.grid.scrollToBottom();
+    EXPECT_TRUE(
+        t.grid.viewport()->rect().contains(t.grid.visualRect(t.grid.gridModel()->index(199, 0))));
+    EXPECT_EQ(t.grid.FooterRect().top(), t.grid.viewport()->geometry().bottom() + 1);
+}
+
 TEST_F(TitleStatisticsTest, SumsAgreeWithTheEngine) {
     auto db = jet::Database::open(t.path.toStdString());
     jet::Recordset rs;
