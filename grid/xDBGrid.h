@@ -168,6 +168,17 @@ public:
     void SetOneColumnWidth(TColumnWidth mode, int column, int additionalSpace = 0);
     int ColumnTitleWidth(int column) const;
 
+    // Shows or hides a column; a column shown again is brought within
+    // ColumnMinWidth and ColumnMaxWidth, and the width modes that stay in
+    // force are applied again.
+    void SetColumnShown(int column, bool shown);
+    // Every column shown, in the query's order, with its own title,
+    // alignment and colour and the widths the data gives.
+    void RestoreDefaultColumns();
+    // Set by "Set default properties": the host does not store this grid's
+    // settings for the rest of the run, so its defaults come back.
+    bool NoSettingsStorage = false;
+
     // ---- Copy ----
     QString CopyCellData(bool copyToClipboard);
     // All records of the current view from the first, the visible columns

@@ -201,17 +201,18 @@ QVariant TxDBGridModel::data(const QModelIndex& index, int role) const {
         return int(kind);
     }
     case Qt::ForegroundRole:
-        if (dataSet_ && dataSet_->Filtered() && !dataSet_->Filter().trimmed().isEmpty())
+        if (FontColorFiltered.isValid() && dataSet_ && dataSet_->Filtered() &&
+            !dataSet_->Filter().trimmed().isEmpty())
             return FontColorFiltered;
         if (const auto f = field(column); f && f->ReadOnly()) return FontColorReadOnly;
         return {};
     case Qt::BackgroundRole:
         if (options_.Appearance.DrawColoredRow && (row % 2) == 1) return ColorOddRow;
+        if (const QColor colour = columnLook(column).Color; colour.isValid()) return colour;
         return {};
     case Qt::TextAlignmentRole: {
-        const std::optional<TQueryField> f = field(column);
-        if (f && IsNumericField(f)) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        const Qt::Alignment alignment = columnLook(column).Alignment.value_or(defaultAlignment(column));
+        return int(alignment | Qt::AlignVCenter);
     }
     default: return {};
     }
@@ -233,7 +234,29 @@ QVariant TxDBGridModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("\u25B8");
     }
     const std::optional<TQueryField> f = field(section);
-    return f ? f->FieldName() : QVariant();
+    if (!f) return {};
+    const QString caption = ColumnLooks.value(f->FieldName().toUpper()).Caption;
+    return caption.isEmpty() ? f->FieldName() : caption;
+}
+
+Qt::Alignment TxDBGridModel::defaultAlignment(int column) const {
+    const std::optional<TQueryField> f = field(column);
+    return f && IsNumericField(f) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+TxDBGridModel::ColumnLook TxDBGridModel::columnLook(int column) const {
+    if (ColumnLooks.isEmpty()) return {};
+    const std::optional<TQueryField> f = field(column);
+    return f ? ColumnLooks.value(f->FieldName().toUpper()) : ColumnLook{};
+}
+
+void TxDBGridModel::setColumnLook(int column, const ColumnLook& look) {
+    const std::optional<TQueryField> f = field(column);
+    if (!f) return;
+    if (look == ColumnLook{}) ColumnLooks.remove(f->FieldName().toUpper());
+    else ColumnLooks.insert(f->FieldName().toUpper(), look);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column));
 }
 
 Qt::ItemFlags TxDBGridModel::flags(const QModelIndex& index) const {

@@ -21,6 +21,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -68,6 +69,22 @@ public:
     // is added), -1 without one.
     int currentRow() const;
     QVariant cellVariant(int row, int column) const;
+
+    // What the user set for a column (the fields dialog), by field name in
+    // upper case: its title, alignment (of cells and title) and background.
+    struct ColumnLook {
+        QString Caption;  // empty: the field name
+        std::optional<Qt::Alignment> Alignment;
+        QColor Color;  // invalid: none
+        bool operator==(const ColumnLook&) const = default;
+    };
+    QHash<QString, ColumnLook> ColumnLooks;
+    ColumnLook columnLook(int column) const;
+    // The alignment of a column's cells without a look of its own: numbers
+    // right, everything else left.
+    Qt::Alignment defaultAlignment(int column) const;
+    // Sets a column's look and tells the view.
+    void setColumnLook(int column, const ColumnLook& look);
 
     // Colours the model hands to the view.
     QColor FontColorFiltered = QColor(0, 0, 128);

@@ -1,6 +1,7 @@
 // TxDBGrid: the column-width modes.
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "grid/xDBGrid.h"
@@ -162,4 +163,27 @@ void TxDBGrid::SetOneColumnWidth(TColumnWidth mode, int column, int additionalSp
     }
     if (width > 0) width = std::clamp(width, min, max) + additionalSpace;
     if (width > 0) applyColumnWidth(column, width);
+}
+
+void TxDBGrid::SetColumnShown(int column, bool shown) {
+    if (column < 0 || column >= header_->count() || header_->isSectionHidden(column) == !shown) return;
+    header_->setSectionHidden(column, !shown);
+    if (shown) {
+        const auto& look = OptionsEx2.Appearance;
+        const int width = std::clamp(header_->sectionSize(column), look.ColumnMinWidth, look.ColumnMaxWidth);
+        applyColumnWidth(column, width);
+    }
+    if (columnWidth_ == cwSameWidth || columnWidth_ == cwAutoWidth) SetColumnWidth(columnWidth_);
+}
+
+void TxDBGrid::RestoreDefaultColumns() {
+    for (int column = 0; column < header_->count(); ++column) {
+        header_->setSectionHidden(column, false);
+        const int visual = header_->visualIndex(column);
+        if (visual != column) header_->moveSection(visual, column);
+    }
+    model_->ColumnLooks.clear();
+    emit model_->headerDataChanged(Qt::Horizontal, 0, std::max(0, header_->count() - 1));
+    viewport()->update();
+    SetColumnWidth(cwDataLabelWidth);
 }

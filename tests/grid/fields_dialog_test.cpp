@@ -1,0 +1,165 @@
+// "Fields selection and properties" and "Table properties" on a real grid:
+// hiding, showing and moving columns, a column's title, alignment and
+// colour with the "Use changes?" question, "All", the default properties;
+// the look switches of the properties dialog; and the grid's state written
+// to a settings file and read back into a new grid.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "grid/xDBFieldsForm.h"
+#include "grid/xDBGridPropsForm.h"
+#include "grid/xDBGrid_colour_combo.h"
+#include "grid/xDBGrid_settings.h"
+#include "grid_test_support.h"
+#include "kit/xdlg_scripted.h"
+#include "settings/settings_file.h"
+
+using namespace grid_test;
+
+namespace {
+
+const std::vector<ColumnDef> kColumns = {
+    {"Id", Long}, {"Name", Text}, {"Amount", Double}, {"City", Text}};
+
+std::vector<Row> rows() {
+    return {{I(1), T("Anna"), D(1.5), T("Brno")}, {I(2), T("Bob"), D(2.5), T("Praha")}};
+}
+
+// The titles of the shown columns in on-screen order.
+QString shownTitles(TxDBGrid& grid) {
+    QStringList titles;
+    QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column)) titles << grid.GetTitleText(column);
+    }
+    return titles.join(u',');
+}
+
+class FieldsDialogTest : public testing::Test {
+protected:
+    GridOnTable t{kColumns, rows()};
+    TxDBGrid& grid = t.grid;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService useDialogs{dialogs};
+};
+
+TEST_F(FieldsDialogTest, HidesMovesAndRetitlesColumns) {
+    TxDBFieldsForm form(&grid);
+    ASSERT_EQ(form.lbFields->count(), 4);
+    form.lbFields->item(1)->setCheckState(Qt::Unchecked);  // as a click on the box
+    EXPECT_EQ(shownTitles(grid), "Id,Amount,City");
+    form.SelectEntry(3);
+    form.MoveEntry(-1);
+    form.MoveEntry(-1);
+    EXPECT_EQ(shownTitles(grid), "Id,City,Amount");
+    EXPECT_EQ(form.lbFields->item(1)->text(), "City");
+
+    // Title, alignment and colour wait for "Use".
+    form.eCaption->setText("Town");
+    emit form.eCaption->textEdited("Town");
+    form.rbRight->click();
+    EXPECT_TRUE(form.HasChanges());
+    EXPECT_EQ(grid.GetTitleText(3), "City");
+    form.btUse->click();
+    EXPECT_EQ(grid.GetTitleText(3), "Town");
+    EXPECT_EQ(grid.gridModel()->data(grid.gridModel()->index(0, 3), Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignHorizontal_Mask,
+              int(Qt::AlignRight));
+    EXPECT_FALSE(form.HasChanges());
+
+    // Leaving an entry with changes asks; Cancel stays, No drops them.
+    form.eCaption->setText("Sum");
+    emit form.eCaption->textEdited("Sum");
+    dialogs.answerMessage(mrCancel);
+    EXPECT_FALSE(form.SelectEntry(0));
+    EXPECT_EQ(form.lbFields->currentRow(), 1);
+    dialogs.answerMessage(mrNo);
+    EXPECT_TRUE(form.SelectEntry(0));
+    EXPECT_EQ(grid.GetTitleText(3), "Town");
+    ASSERT_EQ(dialogs.transcript().size(), 2);
+    EXPECT_TRUE(dialogs.transcript().at(0).contains("Use changes?"));
+
+    // "All" shows every column the first time, hides them the next.
+    form.ToggleAll();
+    EXPECT_EQ(shownTitles(grid), "Id,Town,Name,Amount");
+    form.ToggleAll();
+    EXPECT_EQ(shownTitles(grid), "");
+    form.ToggleAll();
+
+    // The default properties: every column in the query's order, own titles.
+    dialogs.answerMessage(mrYes);
+    form.btDefault->click();
+    EXPECT_EQ(shownTitles(grid), "Id,Name,Amount,City");
+    EXPECT_TRUE(grid.NoSettingsStorage);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+TEST_F(FieldsDialogTest, PropertiesActAtOnce) {
+    TxDBGridPropsForm form(&grid);
+    form.chColoredRows->setChecked(true);
+    EXPECT_TRUE(grid.OptionsEx2.Appearance.DrawColoredRow);
+    EXPECT_TRUE(
+        grid.gridModel()->data(grid.gridModel()->index(1, 0), Qt::BackgroundRole).isValid());
+    // The active row: unchecked none; checked again without a colour of its
+    // own, the tooltip colour.
+    form.chActiveRow->setChecked(false);
+    EXPECT_FALSE(grid.ColorActiveRow.isValid());
+    form.chActiveRow->setChecked(true);
+    EXPECT_TRUE(grid.ColorActiveRow.isValid());
+    form.chTextBar->setChecked(false);
+    EXPECT_FALSE(grid.OptionsEx2.Filters.TextBar);
+    form.chSameWidth->setChecked(true);
+    EXPECT_EQ(grid.ColumnWidth(), cwSameWidth);
+    form.chAutoWidth->setChecked(true);
+    EXPECT_EQ(grid.ColumnWidth(), cwAutoWidth);
+    EXPECT_FALSE(form.chSameWidth->isChecked());
+    // "Width according data length" applies once and leaves no mode.
+    form.btDataWidth->click();
+    EXPECT_EQ(grid.ColumnWidth(), cwNone);
+}
+
+TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
+    grid.SetColumnShown(1, false);
+    grid.horizontalHeader()->moveSection(3, 0);
+    grid.gridModel()->setColumnLook(2, {"Sum", Qt::AlignCenter, QColor(Qt::yellow)});
+    grid.horizontalHeader()->resizeSection(2, 123);
+    grid.OptionsEx2.Appearance.DrawColoredRow = true;
+    grid.ColorActiveRow = QColor();
+    grid.TitlePopupItems = {"Total %sum"};
+    ASSERT_TRUE(grid.ChangeSortEx("Amount", "D"));
+    SettingsFile file(t.dir.filePath("grid.ini"));
+    TGridStoreOptions options;
+    options.StoreColumnsProp = true;
+    options.StoreDesignSetting = true;
+    SaveGridSettings(grid, file, "DataForm.grData", options);
+    ASSERT_TRUE(file.save());
+
+    SettingsFile again(t.dir.filePath("grid.ini"));
+    again.load();
+    GridOnTable other(kColumns, rows());
+    ReadGridSettings(other.grid, again, "DataForm.grData", options);
+    EXPECT_EQ(shownTitles(other.grid), "City,Id,Sum");
+    EXPECT_EQ(other.grid.horizontalHeader()->sectionSize(2), 123);
+    EXPECT_EQ(other.grid.gridModel()->columnLook(2).Color, QColor(Qt::yellow));
+    EXPECT_EQ(other.grid.gridModel()->columnLook(2).Alignment, Qt::AlignHCenter);
+    EXPECT_TRUE(other.grid.OptionsEx2.Appearance.DrawColoredRow);
+    EXPECT_FALSE(other.grid.ColorActiveRow.isValid());
+    EXPECT_EQ(other.grid.TitlePopupItems, QStringList{"Total %sum"});
+    EXPECT_EQ(other.grid.SortFieldName(), "Amount");
+    EXPECT_EQ(other.grid.gridModel()->cellText(0, 1), "Bob");
+
+    // A table that lost a column: the others still get their order; a
+    // stored sort on the lost column is dropped.
+    GridOnTable fewer({{"Id", Long}, {"Name", Text}, {"City", Text}},
+                      {{I(1), T("Anna"), T("Brno")}, {I(2), T("Bob"), T("Praha")}});
+    ReadGridSettings(fewer.grid, again, "DataForm.grData", options);
+    EXPECT_EQ(shownTitles(fewer.grid), "City,Id");
+    EXPECT_EQ(fewer.grid.SortFieldName(), "");
+}
+
+}  // namespace
