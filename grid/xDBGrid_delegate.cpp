@@ -73,7 +73,7 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (conditionBackground && !currentCell) {
         painter->fillRect(opt.rect, format.Background);
         opt.backgroundBrush = format.Background;
-    } else if (currentRow && !currentCell) {
+    } else if (currentRow && !currentCell && grid_->ColorActiveRow.isValid()) {
         painter->fillRect(opt.rect, grid_->ColorActiveRow);
     }
     const int kind = index.data(TxDBGridModel::CellKindRole).toInt();

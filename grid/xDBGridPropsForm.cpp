@@ -1,0 +1,214 @@
+#include "grid/xDBGridPropsForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "grid/xDBFieldsForm.h"
+#include "grid/xDBGrid.h"
+#include "grid/xDBGridCellParamsForm.h"
+#include "grid/xDBGrid_colour_combo.h"
+#include "grid/xDBGrid_header.h"
+#include "grid/xDBGrid_model.h"
+#include "kit/xHTMLLabel.h"
+#include "kit/xdlg.h"
+#include "kit/xdlg_service.h"
+
+TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
+    : QDialog(parent), grid_(grid) {
+    setWindowTitle(QStringLiteral("Table properties"));
+    setObjectName(QStringLiteral("xDBGridPropsForm"));
+
+    auto* look = new QGroupBox(QStringLiteral(" Table look: "), this);
+    chLines = new QCheckBox(QStringLiteral("Show horizontal lines"), look);
+    chColoredRows = new QCheckBox(QStringLiteral("Colored even rows"), look);
+    cbOddRowColor = NewColourCombo(look, false);
+    chActiveRow = new QCheckBox(QStringLiteral("Colored active row"), look);
+    cbActiveRowColor = NewColourCombo(look, false);
+    chFilteredFont = new QCheckBox(QStringLiteral("Filtered record font"), look);
+    cbFilteredColor = NewColourCombo(look, false);
+    cbBackground = NewColourCombo(look, true);
+    btTitleFont = new QPushButton(QStringLiteral("Title row font"), look);
+    btTextFont = new QPushButton(QStringLiteral("Text font"), look);
+    btTextFont->setToolTip(QStringLiteral("Font size and color"));
+    chMemoPreview = new QCheckBox(QStringLiteral("Show memo preview"), look);
+    auto* lookLayout = new QGridLayout(look);
+    lookLayout->addWidget(chLines, 0, 0, 1, 2);
+    lookLayout->addWidget(chColoredRows, 1, 0);
+    lookLayout->addWidget(cbOddRowColor, 1, 1);
+    lookLayout->addWidget(chActiveRow, 2, 0);
+    lookLayout->addWidget(cbActiveRowColor, 2, 1);
+    lookLayout->addWidget(chFilteredFont, 3, 0);
+    lookLayout->addWidget(cbFilteredColor, 3, 1);
+    lookLayout->addWidget(new QLabel(QStringLiteral("Background color:"), look), 4, 0);
+    lookLayout->addWidget(cbBackground, 4, 1);
+    lookLayout->addWidget(btTitleFont, 5, 0);
+    lookLayout->addWidget(btTextFont, 5, 1);
+    lookLayout->addWidget(chMemoPreview, 6, 0, 1, 2);
+
+    auto* aids = new QGroupBox(QStringLiteral(" Data: "), this);
+    chConditions = new QCheckBox(QStringLiteral("Highlight records according data"), aids);
+    lblConditions = new TxHTMLLabel(QStringLiteral("<A NAME=Cond>Set conditions...</A>"), aids);
+    chFunnel = new QCheckBox(QStringLiteral("Show filter buttons in title row"), aids);
+    chTextBar = new QCheckBox(QStringLiteral("Show text filter in the header"), aids);
+    auto* aidsLayout = new QGridLayout(aids);
+    aidsLayout->addWidget(chConditions, 0, 0);
+    aidsLayout->addWidget(lblConditions, 0, 1, Qt::AlignRight);
+    aidsLayout->addWidget(chFunnel, 1, 0, 1, 2);
+    aidsLayout->addWidget(chTextBar, 2, 0, 1, 2);
+
+    auto* columns = new QGroupBox(QStringLiteral(" Table columns: "), this);
+    chAutoWidth = new QCheckBox(QStringLiteral("Automatic columns width"), columns);
+    chSameWidth = new QCheckBox(QStringLiteral("Same width"), columns);
+    btDataWidth = new QPushButton(QStringLiteral("Width according data length"), columns);
+    btDefaultWidth = new QPushButton(QStringLiteral("Set default width"), columns);
+    btColumns = new QPushButton(QStringLiteral("Edit columns..."), columns);
+    auto* columnsLayout = new QGridLayout(columns);
+    columnsLayout->addWidget(chAutoWidth, 0, 0);
+    columnsLayout->addWidget(chSameWidth, 0, 1);
+    columnsLayout->addWidget(btDataWidth, 1, 0);
+    columnsLayout->addWidget(btDefaultWidth, 1, 1);
+    columnsLayout->addWidget(btColumns, 2, 0);
+
+    btDefault = new QPushButton(QStringLiteral("Set default properties"), this);
+    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose->setToolTip(QStringLiteral("Close form"));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(aids);
+    right->addWidget(columns);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(look);
+    body->addLayout(right);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btDefault);
+    buttons->addStretch(1);
+    buttons->addWidget(btClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+
+    readGrid();
+    const auto changed = [this] { apply(); };
+    for (QCheckBox* box : {chLines, chColoredRows, chActiveRow, chFilteredFont, chMemoPreview,
+                           chConditions, chFunnel, chTextBar})
+        connect(box, &QCheckBox::toggled, this, changed);
+    for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground})
+        connect(combo, &QComboBox::activated, this, changed);
+    // The two width modes exclude each other.
+    connect(chAutoWidth, &QCheckBox::toggled, this, [this](bool on) {
+        if (reading_) return;
+        if (on) chSameWidth->setChecked(false);
+        grid_->SetColumnWidth(on ? cwAutoWidth : (chSameWidth->isChecked() ? cwSameWidth : cwNone));
+    });
+    connect(chSameWidth, &QCheckBox::toggled, this, [this](bool on) {
+        if (reading_) return;
+        if (on) chAutoWidth->setChecked(false);
+        grid_->SetColumnWidth(on ? cwSameWidth : (chAutoWidth->isChecked() ? cwAutoWidth : cwNone));
+    });
+    connect(btDataWidth, &QPushButton::clicked, this,
+            [this] { grid_->SetColumnWidth(cwDataLabelWidth); });
+    connect(btDefaultWidth, &QPushButton::clicked, this,
+            [this] { grid_->SetColumnWidth(cwDefaultWidth); });
+    connect(btColumns, &QPushButton::clicked, this, [this] { ShowFieldsDialog(grid_); });
+    connect(lblConditions, &TxHTMLLabel::anchorClicked, this, [this](const QString&) {
+        ShowCellConditionsDialog(grid_);
+        readGrid();
+    });
+    const auto chooseFont = [this](bool title) {
+        QWidget* target = title ? static_cast<QWidget*>(grid_->horizontalHeader()) : grid_;
+        kit::FontRequest request;
+        request.font = target->font();
+        if (const std::optional<QFont> font = kit::dialogService().chooseFont(request)) {
+            target->setFont(*font);
+            if (!title)
+                grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(*font).height() + 4);
+        }
+    };
+    connect(btTitleFont, &QPushButton::clicked, this, [chooseFont] { chooseFont(true); });
+    connect(btTextFont, &QPushButton::clicked, this, [chooseFont] { chooseFont(false); });
+    connect(btDefault, &QPushButton::clicked, this, [this] {
+        if (MsgQuestion(QStringLiteral("Reset to default properties?")) != mrYes) return;
+        grid_->RestoreDefaultColumns();
+        grid_->NoSettingsStorage = true;  // its defaults come back next time
+        accept();
+    });
+    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TxDBGridPropsForm::readGrid() {
+    reading_ = true;
+    TxDBGridModel* model = grid_->gridModel();
+    const TOptionsEx2& options = grid_->OptionsEx2;
+    chLines->setChecked(grid_->showGrid());
+    chColoredRows->setChecked(options.Appearance.DrawColoredRow);
+    SetComboColour(cbOddRowColor, model->ColorOddRow);
+    chActiveRow->setChecked(grid_->ColorActiveRow.isValid());
+    SetComboColour(cbActiveRowColor, grid_->ColorActiveRow);
+    chFilteredFont->setChecked(model->FontColorFiltered.isValid());
+    SetComboColour(cbFilteredColor, model->FontColorFiltered);
+    const QColor background = grid_->viewport()->palette().color(QPalette::Base);
+    SetComboColour(cbBackground, background == QApplication::palette().color(QPalette::Base)
+                                     ? QColor()
+                                     : background);
+    chMemoPreview->setChecked(options.Editors.Memo == obtContent);
+    chConditions->setChecked(options.CellCondition.Active);
+    chFunnel->setChecked(options.Filters.FunnelBtn);
+    chTextBar->setChecked(options.Filters.TextBar);
+    chAutoWidth->setChecked(grid_->ColumnWidth() == cwAutoWidth);
+    chSameWidth->setChecked(grid_->ColumnWidth() == cwSameWidth);
+    for (auto [box, combo] :
+         {std::pair{chColoredRows, cbOddRowColor}, std::pair{chActiveRow, cbActiveRowColor},
+          std::pair{chFilteredFont, cbFilteredColor}})
+        combo->setEnabled(box->isChecked());
+    reading_ = false;
+}
+
+void TxDBGridPropsForm::apply() {
+    if (reading_) return;
+    TxDBGridModel* model = grid_->gridModel();
+    TOptionsEx2& options = grid_->OptionsEx2;
+    grid_->setShowGrid(chLines->isChecked());
+    options.Appearance.DrawColoredRow = chColoredRows->isChecked();
+    model->ColorOddRow = ComboColour(cbOddRowColor);
+    // Checked without a colour of its own: the tooltip colour; unchecked:
+    // no colour.
+    grid_->ColorActiveRow = chActiveRow->isChecked() ? ComboColour(cbActiveRowColor) : QColor();
+    if (chActiveRow->isChecked() && !grid_->ColorActiveRow.isValid())
+        grid_->ColorActiveRow = QApplication::palette().color(QPalette::ToolTipBase);
+    model->FontColorFiltered =
+        chFilteredFont->isChecked() ? ComboColour(cbFilteredColor) : QColor();
+    if (chFilteredFont->isChecked() && !model->FontColorFiltered.isValid())
+        model->FontColorFiltered = QColor(0, 0, 128);
+    grid_->FontColorFiltered = model->FontColorFiltered;
+    QPalette palette = grid_->viewport()->palette();
+    const QColor background = ComboColour(cbBackground);
+    palette.setColor(QPalette::Base, background.isValid()
+                                         ? background
+                                         : QApplication::palette().color(QPalette::Base));
+    grid_->viewport()->setPalette(palette);
+    options.Editors.Memo = chMemoPreview->isChecked() ? obtContent : obtGlyph;
+    options.CellCondition.Active = chConditions->isChecked();
+    options.Filters.FunnelBtn = chFunnel->isChecked();
+    options.Filters.TextBar = chTextBar->isChecked();
+    // The title row's height follows the filter bar.
+    QMetaObject::invokeMethod(grid_, "updateGeometries");
+    grid_->gridHeader()->viewport()->update();
+    grid_->RefreshCellParamsCond();
+    readGrid();  // enables the colour boxes that belong to checked boxes
+    grid_->viewport()->update();
+}
+
+void ShowGridPropertiesDialog(TxDBGrid* grid) {
+    if (!grid) return;
+    TxDBGridPropsForm form(grid, grid->window());
+    form.exec();
+}

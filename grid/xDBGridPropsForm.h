@@ -1,0 +1,53 @@
+// "Table properties": the look and the aids of a grid, each change acting on
+// the grid at once: coloured even rows, the active row's colour, the font
+// colour of filtered records, the background, the fonts, cell conditions,
+// the filter aids in the titles, column widths, memo previews, and the
+// fields dialog ("Edit columns...").
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class TxDBGrid;
+class TxHTMLLabel;
+
+class TxDBGridPropsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent = nullptr);
+
+    QCheckBox* chLines = nullptr;
+    QCheckBox* chColoredRows = nullptr;
+    QComboBox* cbOddRowColor = nullptr;
+    QCheckBox* chActiveRow = nullptr;
+    QComboBox* cbActiveRowColor = nullptr;
+    QCheckBox* chFilteredFont = nullptr;
+    QComboBox* cbFilteredColor = nullptr;
+    QComboBox* cbBackground = nullptr;
+    QPushButton* btTitleFont = nullptr;
+    QPushButton* btTextFont = nullptr;
+    QCheckBox* chConditions = nullptr;
+    TxHTMLLabel* lblConditions = nullptr;
+    QCheckBox* chFunnel = nullptr;
+    QCheckBox* chTextBar = nullptr;
+    QCheckBox* chAutoWidth = nullptr;
+    QCheckBox* chSameWidth = nullptr;
+    QPushButton* btDataWidth = nullptr;
+    QPushButton* btDefaultWidth = nullptr;
+    QPushButton* btColumns = nullptr;
+    QCheckBox* chMemoPreview = nullptr;
+    QPushButton* btDefault = nullptr;
+    QPushButton* btClose = nullptr;
+
+private:
+    // Shows the grid's state in the controls (changes made meanwhile are
+    // not applied).
+    void readGrid();
+    void apply();
+    TxDBGrid* grid_;
+    bool reading_ = false;
+};
+
+void ShowGridPropertiesDialog(TxDBGrid* grid);
