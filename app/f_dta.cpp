@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -13,7 +14,9 @@
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool.h"
 #include "grid/xDBFindForm.h"
+#include "grid/xDBGridPropsForm.h"
 #include "grid/xDBGrid_MS.h"
+#include "grid/xDBGrid_settings.h"
 #include "grid/xDBGrid_navigator.h"
 #include "io/dialog/xDBExportForm.h"
 #include "kit/xImprovedComps.h"
@@ -51,11 +54,9 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
     btExport = bandButton(QStringLiteral("Export data"), "btExport", gbFile);
     btImport = bandButton(QStringLiteral("Import data"), "btImport", gbFile);
     btSetting = bandButton(QStringLiteral("Grid setting"), "btSetting", gbFile);
-    // Their dialogs are still to come.
-    for (QPushButton* idle : {btImport, btSetting}) {
-        idle->setEnabled(false);
-        idle->setToolTip(QStringLiteral("Not available yet"));
-    }
+    // Its dialog is still to come.
+    btImport->setEnabled(false);
+    btImport->setToolTip(QStringLiteral("Not available yet"));
     auto* band = new QHBoxLayout(gbFile);
     band->setContentsMargins(6, 4, 6, 4);
     for (QPushButton* button : {btFind, btCopy, btExport, btImport}) band->addWidget(button);
@@ -79,6 +80,7 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
     connect(btFind, &QPushButton::clicked, this, &TDta::btFindClick);
     connect(btCopy, &QPushButton::clicked, this, &TDta::btCopyClick);
     connect(btExport, &QPushButton::clicked, this, &TDta::btExportClick);
+    connect(btSetting, &QPushButton::clicked, this, &TDta::btSettingClick);
     // The band's buttons work on whole results, so they wait while a record
     // is edited or added.
     qData->AddDataLink(this, [this](TCustomQueryUDB& query, TDataLinkEvent event) {
@@ -92,6 +94,7 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
 
 TDta::~TDta() {
     saveBounds();
+    saveGridSettings();
     qData->RemoveDataLink(this);
     grData->SetDataSet(nullptr);
     DBNavigator1->SetDataSet(nullptr);
@@ -109,6 +112,7 @@ void TDta::OpenData(const QString& tableName) {
     qData->SetSQL(lines.join(u'\n'));
     qData->RequeryEx(true);
     grData->SetColumnWidth(cwDataLabelWidth, 0);
+    readGridSettings();
 }
 
 void TDta::OpenSql(const QString& sql) {
@@ -117,6 +121,42 @@ void TDta::OpenSql(const QString& sql) {
     qData->SetSQL(sql);
     qData->RequeryEx(true);
     grData->SetColumnWidth(cwDataLabelWidth, 0);
+    readGridSettings();
+}
+
+QString TDta::tableColumnsSection() const {
+    if (TblName.isEmpty()) return {};
+    // Table names may hold characters a section name cannot.
+    return xDBGridsPropSave1GetKeyString(grData) + QStringLiteral(".Table.") +
+           QString::fromLatin1(QUrl::toPercentEncoding(TblName));
+}
+
+void TDta::readGridSettings() {
+    if (!settings_) return;
+    TGridStoreOptions state;
+    state.StoreColumns = false;
+    state.StoreDesignSetting = true;
+    ReadGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData), state);
+    const QString columns = tableColumnsSection();
+    if (columns.isEmpty()) return;
+    TGridStoreOptions layout;
+    layout.StoreState = false;
+    layout.StoreColumnsProp = true;
+    ReadGridSettings(*grData, *settings_, columns, layout);
+}
+
+void TDta::saveGridSettings() const {
+    if (!settings_ || grData->NoSettingsStorage || !grData->IsActive()) return;
+    TGridStoreOptions state;
+    state.StoreColumns = false;
+    state.StoreDesignSetting = true;
+    SaveGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData), state);
+    const QString columns = tableColumnsSection();
+    if (columns.isEmpty()) return;
+    TGridStoreOptions layout;
+    layout.StoreState = false;
+    layout.StoreColumnsProp = true;
+    SaveGridSettings(*grData, *settings_, columns, layout);
 }
 
 bool TDta::CheckSameData(const QString& tableName) const {
@@ -139,6 +179,11 @@ void TDta::btCopyClick() {
 
 void TDta::btExportClick() {
     runCommand([this] { ShowDBExportDialog(*grData, true, true, false, this); });
+}
+
+void TDta::btSettingClick() {
+    runCommand([this] { ShowGridPropertiesDialog(grData); });
+    saveGridSettings();  // what the dialog changed is kept right away
 }
 
 void TDta::changeEvent(QEvent* event) {

@@ -58,6 +58,8 @@ public:
     void btCopyClick();
     // The export dialog on the grid: its records under its columns as shown.
     void btExportClick();
+    // "Table properties" on the grid; what it changed is stored at once.
+    void btSettingClick();
     // The settings section of a component of the window: "DataForm." and its
     // name, whatever table the window shows.
     QString xDBGridsPropSave1GetKeyString(const QObject* component) const;
@@ -71,6 +73,12 @@ protected:
 private:
     void readBounds();
     void saveBounds() const;
+    // The grid's look, aids, sort, conditions and design lists in the
+    // window's section; the columns of a table (order, widths, visibility,
+    // titles, alignments, colours) in a section of that table.
+    void readGridSettings();
+    void saveGridSettings() const;
+    QString tableColumnsSection() const;
     std::unique_ptr<TQueryUDB> qData;
     SettingsFile* settings_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool.h"
 #include "grid/xDBFindForm.h"
+#include "grid/xDBGridPropsForm.h"
 #include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_model.h"
 #include "grid/xDBGrid_navigator.h"
@@ -45,10 +46,9 @@ TStructDataPane::TStructDataPane(QWidget* parent)
     btExport = bandButton(QStringLiteral("Export"), "btExport", gbFile);
     btImport = bandButton(QStringLiteral("Import"), "btImport", gbFile);
     btSetting = bandButton(QStringLiteral("Setting"), "btSetting", gbFile);
-    // Import and the grid settings open dialogs still to come; until then
-    // the buttons stay visible but idle.
-    for (QPushButton* idle : {btImport, btSetting})
-        idle->setToolTip(QStringLiteral("Not available yet"));
+    // Import opens a dialog still to come; until then the button stays
+    // visible but idle.
+    btImport->setToolTip(QStringLiteral("Not available yet"));
 
     auto* band = new QVBoxLayout(gbFile);
     band->setContentsMargins(6, 2, 6, 4);
@@ -84,6 +84,7 @@ TStructDataPane::TStructDataPane(QWidget* parent)
     layout->addWidget(grData, 1);
     layout->addWidget(DBNavigator1);
 
+    connect(btSetting, &QPushButton::clicked, this, [this] { ShowGridPropertiesDialog(grData); });
     connect(btFind, &QPushButton::clicked, this,
             [this] { runCommand([this] { ShowFindDialog(grData, false); }); });
     connect(btCopy, &QPushButton::clicked, this, &TStructDataPane::btCopyClick);
@@ -151,7 +152,8 @@ void TStructDataPane::updateButtons() {
     btCopy->setEnabled(browsing);
     btExport->setEnabled(browsing);
     btFind->setEnabled(browsing);
-    for (QPushButton* idle : {btImport, btSetting}) idle->setEnabled(false);
+    btSetting->setEnabled(qData->Active());
+    btImport->setEnabled(false);
     DBNavigator1->UpdateButtons();
 }
 

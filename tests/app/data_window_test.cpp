@@ -18,6 +18,7 @@
 #include "app/structure_data_pane.h"
 #include "app_test_support.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBFieldsForm.h"
 #include "grid/xDBFilterForm.h"
 #include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_model.h"
@@ -275,3 +276,58 @@ TEST_F(DataWindowTest, DataSelectionOfTheExportNarrowsTheGridsRecords) {
     EXPECT_TRUE(text.contains(QStringLiteral("OrderID"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("103"))) << text.toStdString();
 }
+
+namespace {
+
+// The titles of the shown columns in on-screen order.
+QStringList shownTitles(TxDBGrid& grid) {
+    QStringList titles;
+    QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            titles << grid.GetTitleText(header->logicalIndex(visual));
+    return titles;
+}
+
+// The columns a user chose for a table come back in its windows after a
+// restart (the settings file holds them); other tables keep their own; the
+// grid's look is the data windows' own.
+TEST(DataWindowSettingsTest, ColumnsChosenForATableStayWithItAfterARestart) {
+    QTemporaryDir dir;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    const QString path = dir.filePath("shop.mdb");
+    const QString settings = dir.filePath("tabulon.ini");
+    structure_test::writeShopDatabase(path);
+    QStringList chosen;
+    {
+        TMain Main(settings);
+        Main.cbFile->setEditText(path);
+        Main.btDBOpen->click();
+        ASSERT_TRUE(Main.session().DBOpened());
+        Main.ShowData("Customers");
+        TDta* window = Main.FList.last();
+        ASSERT_EQ(shownTitles(*window->grData), (QStringList{"ID", "Name", "City (main)"}));
+        TxDBFieldsForm fields(window->grData);
+        fields.SetEntryChecked(0, false);
+        fields.SelectEntry(2);
+        fields.MoveEntry(-1);
+        fields.MoveEntry(-1);
+        window->grData->OptionsEx2.Appearance.DrawColoredRow = true;
+        chosen = shownTitles(*window->grData);
+        ASSERT_EQ(chosen, (QStringList{"City (main)", "Name"}));
+    }
+    TMain Main(settings);
+    Main.cbFile->setEditText(path);
+    Main.btDBOpen->click();
+    ASSERT_TRUE(Main.session().DBOpened());
+    Main.ShowData("Customers");
+    TDta* again = Main.FList.last();
+    EXPECT_EQ(shownTitles(*again->grData), chosen);
+    EXPECT_TRUE(again->grData->OptionsEx2.Appearance.DrawColoredRow);
+    Main.ShowData("Order-Details");
+    TDta* other = Main.FList.last();
+    EXPECT_EQ(shownTitles(*other->grData).size(), other->grData->horizontalHeader()->count());
+}
+
+}  // namespace
