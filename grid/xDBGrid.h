@@ -56,6 +56,7 @@ class TxDBGridFilterForm;
 enum TScanReason { srColumnWidth, srCopy, srFunnelList, srSearch, srOther };
 
 class TxDBGridMemoForm;
+class TxDBGridPictureForm;
 
 class TxDBGrid : public QTableView {
     Q_OBJECT
@@ -127,6 +128,12 @@ public:
     bool ShowMemo(int column);
     // Runs the memo window: exec() when unset (tests answer it here).
     std::function<int(TxDBGridMemoForm& form)> runMemoForm;
+    // The picture window over `column` of the current record (a picture
+    // of a field that may not be changed is shown read-only). False when
+    // the column is not a picture cell or there is no record.
+    bool ShowGraphic(int column);
+    // Runs the picture window: exec() when unset (tests drive it here).
+    std::function<int(TxDBGridPictureForm& form)> runPictureForm;
     // Inverts a check-box cell of the current record; with BoolAutoSave the
     // record is posted unless it was being edited before.
     bool ToggleBoolCell(int column);
@@ -285,6 +292,8 @@ public:
     // grids); the plain grid selects none.
     virtual bool IsRecordSelected(int position) const;
     virtual bool HasSelectedRecords() const { return false; }
+    // The view positions of the selected records, in view order.
+    virtual std::vector<size_t> SelectedPositions() const { return {}; }
     // Forgets every column's results (the data, the filter or the selection
     // changed).
     void SummaryDataChanged();

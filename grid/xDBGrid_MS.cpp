@@ -58,6 +58,11 @@ bool TxDBGrid_MS::HasSelectedRecords() const {
     return !selection_.IsEmpty();
 }
 
+std::vector<size_t> TxDBGrid_MS::SelectedPositions() const {
+    if (!IsActive() || selection_.IsEmpty()) return {};
+    return selection_.Positions(*DataSet());
+}
+
 bool TxDBGrid_MS::IsActiveSelected() const {
     return IsActive() && IsRecordSelected(gridModel()->currentRow());
 }

@@ -70,6 +70,7 @@ public:
     // Whether the record at `position` (0-based, view order) is selected.
     bool IsRecordSelected(int position) const override;
     bool HasSelectedRecords() const override;
+    std::vector<size_t> SelectedPositions() const override;
     void SelectActive();
     void DeSelectActive();
     void SelectAll();

@@ -46,9 +46,16 @@ void TxDBGrid::computeSummaries(const QList<int>& columns, bool distinct) {
         scanned.append(column);
     }
     if (scanned.isEmpty() || !IsActive()) return;
-    // The selection is asked per record only when there is one.
-    const bool anySelected = HasSelectedRecords();
-    const auto selected = [&](int position) { return anySelected && IsRecordSelected(position); };
+    // The selection as one flag per record, worked out once.
+    std::vector<char> mask;
+    if (HasSelectedRecords()) {
+        mask.assign(DataSet()->RecordCount(), 0);
+        for (size_t position : SelectedPositions())
+            if (position < mask.size()) mask[position] = 1;
+    }
+    const auto selected = [&](int position) {
+        return size_t(position) < mask.size() && mask[size_t(position)];
+    };
     if (scanned.size() == 1) {
         TSummaryAccumulator& sum = sums.front();
         ScanColumnValues(
@@ -100,7 +107,8 @@ TFilledSummary TxDBGrid::SummaryText(int column, const QString& pattern) const {
     return SummaryText(column, pattern, results);
 }
 
-TFilledSummary TxDBGrid::SummaryText(int, const QString& pattern, const TSummaryResults& results) const {
+TFilledSummary TxDBGrid::SummaryText(int, const QString& pattern,
+                                     const TSummaryResults& results) const {
     const qint64 recNo = IsActive() ? qint64(DataSet()->RecNo()) : 0;
     const auto dateText = [](double days) {
         return DateTimeDisplayText(QVariant(db::accessDaysToDateTime(days)));

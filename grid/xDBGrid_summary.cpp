@@ -97,7 +97,9 @@ void TSummaryAccumulator::add(const db::Value& value, bool selected) {
     if (displayText_) {
         std::string key = distinctKey(value);
         if (key.empty()) key = "X" + displayText_(value).toStdString();
-        ++distinct_.try_emplace(std::move(key), value, 0).first->second.second;
+        // A stored text is its own display text: the key keeps it.
+        const bool text = key.front() == 'T';
+        ++distinct_.try_emplace(std::move(key), text ? db::Value() : value, 0).first->second.second;
     }
 }
 
@@ -105,28 +107,71 @@ TSummaryResults TSummaryAccumulator::finish() {
     TSummaryResults& r = results_;
     if (r.CountValues > 0) r.Avg = RoundSummaryAverage(r.Sum / double(r.CountValues));
     if (r.SelCountValues > 0) r.SelAvg = RoundSummaryAverage(r.SelSum / double(r.SelCountValues));
-    if (displayText_) {
-        // Values that show alike count as one.
-        QHash<QString, qint64> byText;
-        byText.reserve(qsizetype(distinct_.size()));
-        for (const auto& [key, entry] : distinct_)
-            byText[displayText_(entry.first)] += entry.second;
-        distinct_.clear();
-        std::vector<TDistinctValues> all;
-        all.reserve(size_t(byText.size()));
-        for (auto it = byText.cbegin(); it != byText.cend(); ++it)
-            all.push_back({it.key(), it.value()});
-        r.DistinctValueCount = qint64(all.size());
-        const auto before = [](const TDistinctValues& a, const TDistinctValues& b) {
-            if (a.Count != b.Count) return a.Count > b.Count;
-            const int c = a.Value.compare(b.Value, Qt::CaseInsensitive);
-            return c != 0 ? c < 0 : a.Value < b.Value;
-        };
-        const size_t shown = std::min(all.size(), size_t(kSummaryDistinctShown));
-        std::partial_sort(all.begin(), all.begin() + long(shown), all.end(), before);
-        for (size_t i = 0; i < shown; ++i) r.DistinctValues.append(all[i]);
-    }
+    if (displayText_) finishDistinct();
     return r;
+}
+
+namespace {
+
+// Text order ignoring case; ASCII texts compared on their bytes, others as
+// the user's texts.
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 0x80 || y >= 0x80) {
+            return QString::fromUtf8(a.data(), qsizetype(a.size()))
+                .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive);
+        }
+        const int fx = (x >= 'a' && x <= 'z') ? x - 32 : x;
+        const int fy = (y >= 'a' && y <= 'z') ? y - 32 : y;
+        if (fx != fy) return fx < fy ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+struct DistinctEntry {
+    std::string_view text;  // UTF-8
+    qint64 count;
+};
+
+bool shownBefore(const DistinctEntry& a, const DistinctEntry& b) {
+    if (a.count != b.count) return a.count > b.count;
+    const int c = compareIgnoringCase(a.text, b.text);
+    return c != 0 ? c < 0 : a.text < b.text;
+}
+
+}  // namespace
+
+void TSummaryAccumulator::finishDistinct() {
+    TSummaryResults& r = results_;
+    // Texts show as they are stored, so each stored text is a distinct
+    // display text of its own; other values are merged by the text they
+    // show (two numbers may show alike).
+    std::vector<std::string> shownTexts;
+    std::vector<DistinctEntry> all;
+    all.reserve(distinct_.size());
+    QHash<QString, qint64> byText;
+    for (const auto& [key, entry] : distinct_) {
+        if (key.front() == 'T')
+            all.push_back({std::string_view(key).substr(1), entry.second});
+        else
+            byText[displayText_(entry.first)] += entry.second;
+    }
+    shownTexts.reserve(size_t(byText.size()));
+    for (auto it = byText.cbegin(); it != byText.cend(); ++it)
+        shownTexts.push_back(it.key().toStdString());
+    size_t i = 0;
+    for (auto it = byText.cbegin(); it != byText.cend(); ++it, ++i)
+        all.push_back({shownTexts[i], it.value()});
+    r.DistinctValueCount = qint64(all.size());
+    const size_t shown = std::min(all.size(), size_t(kSummaryDistinctShown));
+    std::partial_sort(all.begin(), all.begin() + long(shown), all.end(), shownBefore);
+    for (size_t k = 0; k < shown; ++k)
+        r.DistinctValues.append(
+            {QString::fromUtf8(all[k].text.data(), qsizetype(all[k].text.size())), all[k].count});
+    distinct_.clear();
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,7 @@ public:
 
 private:
     void addNumber(double number, bool selected);
+    void finishDistinct();
     TSummaryResults results_;
     std::function<QString(const db::Value&)> displayText_;
     // Distinct values by their stored form; their display texts are made

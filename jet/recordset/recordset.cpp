@@ -448,6 +448,16 @@ std::optional<size_t> Recordset::positionOfRecordKey(uint64_t key) const {
         // A row that has a single base row now was keyed by its row id.
         if (markIdsOf(row).size() == 1) return std::nullopt;
         resultRow = row;
+    } else if (baseTable_) {
+        // Rows of one table: their packed row ids lie sorted beside the
+        // bookmark order, so the key is found without making a bookmark.
+        const uint32_t id = uint32_t(key);
+        const size_t occurrence = size_t(key >> 32);
+        const auto first = std::lower_bound(markOrderIds_.begin(), markOrderIds_.end(), id);
+        const size_t at = size_t(first - markOrderIds_.begin()) + occurrence;
+        if (first == markOrderIds_.end() || at >= markOrderIds_.size() || markOrderIds_[at] != id)
+            return std::nullopt;
+        resultRow = markOrder_[at];
     } else {
         const Bookmark mark{{RowPointer::fromPacked(uint32_t(key))}, size_t(key >> 32)};
         resultRow = rowOfMark(mark);
