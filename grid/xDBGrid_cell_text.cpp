@@ -9,6 +9,7 @@
 #include "db/query_value.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "db/xdbtool_dataset.h"
+#include "grid/xDBGrid_picture_data.h"
 
 QString GridDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -51,8 +52,10 @@ Picture findPicture(const QByteArray& data) {
 
 }  // namespace
 
-QString PictureDescription(const QByteArray& data) {
-    if (data.isEmpty()) return QStringLiteral("(empty)");
+QString PictureDescription(const QByteArray& field) {
+    if (field.isEmpty()) return QStringLiteral("(empty)");
+    // The object inside Access's OLE wrapper, when there is one.
+    const QByteArray data = UnwrapOleObject(field).Data;
     const Picture picture = findPicture(data);
     if (picture.offset < 0) return QStringLiteral("Other");
     if (QLatin1StringView(picture.format) == QLatin1StringView("EMF")) {

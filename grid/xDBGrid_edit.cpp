@@ -10,6 +10,7 @@
 #include "grid/xDBGrid_copy.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_memo_form.h"
+#include "grid/xDBGrid_picture_form.h"
 #include "grid/xDBGrid_model.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
@@ -273,8 +274,24 @@ bool TxDBGrid::ShowMemo(int column) {
     return true;
 }
 
+bool TxDBGrid::ShowGraphic(int column) {
+    if (!IsActive() || model_->cellKind(column) != TxDBGridModel::ckPicture) return false;
+    if (model_->currentRow() < 0) return false;
+    TxDBGridPictureForm form(this, column, this);
+    if (runPictureForm) runPictureForm(form);
+    else form.exec();
+    return true;
+}
+
 void TxDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && model_->cellKind(index.column()) == TxDBGridModel::ckPicture &&
+        !OptionsEx2.Editors.NotProcGraphicDblClick) {
+        setCurrentIndex(index);
+        ShowGraphic(index.column());
+        event->accept();
+        return;
+    }
     if (index.isValid() && model_->cellKind(index.column()) == TxDBGridModel::ckMemo &&
         !OptionsEx2.Editors.NotProcMemoDblClick) {
         setCurrentIndex(index);
@@ -303,6 +320,12 @@ bool TxDBGrid::editKey(QKeyEvent* event) {
     }
     if (key == Qt::Key_Delete && mods == Qt::ControlModifier) {
         DeleteRecord();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain &&
+        model_->cellKind(SelectedColumn()) == TxDBGridModel::ckPicture &&
+        OptionsEx2.Editors.Graphic == obtGlyph) {
+        ShowGraphic(SelectedColumn());
         return true;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain &&

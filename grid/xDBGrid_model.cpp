@@ -126,8 +126,10 @@ TxDBGridModel::CellKind TxDBGridModel::cellKind(int column) const {
         return ckBoolean;
     const bool longText = options_.Editors.TextAsMemoSize > 0 && f->DataType() == db::DataType::Text &&
                           f->Size() > options_.Editors.TextAsMemoSize;
+    // Binary objects are pictures (or other files), never text: the memo
+    // window would show their bytes as characters and write text back.
+    if (options_.Editors.Graphic != obtNone && f->DataType() == db::DataType::LongBinary) return ckPicture;
     if (options_.Editors.Memo != obtNone && (IsMemoField(f) || longText)) return ckMemo;
-    if (options_.Editors.Graphic != obtNone && IsGraphicField(f)) return ckPicture;
     return ckText;
 }
 

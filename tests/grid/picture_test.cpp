@@ -1,0 +1,245 @@
+// Pictures in binary fields: Access's OLE wrapper read as Access writes it
+// (and wrappers cut anywhere read safely), the zoom view's arithmetic, file
+// kinds, and the grid's picture window storing a JPEG and a PNG in the OLE
+// field of a copy of an Access file and saving them back byte for byte.
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <QToolButton>
+#include <QtEndian>
+
+#include "common/qt_fixture_files.h"
+#include "grid/xDBGrid_cell_text.h"
+#include "grid/xDBGrid_picture_form.h"
+#include "grid/xImageZoom.h"
+#include "grid_test_support.h"
+#include "jet/catalog/consistency_check.h"
+#include "jet/catalog/database.h"
+#include "kit/xdlg_scripted.h"
+
+using namespace grid_test;
+
+namespace {
+
+QByteArray imageFile(const QSize& size, const char* format, QColor colour = Qt::darkCyan) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, x % size.height(), Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+void put16(QByteArray& out, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+void put32(QByteArray& out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+// An object in Access's OLE wrapper: the outer header with the object's
+// names, the OLE 1.0 header, then `data`.
+QByteArray wrap(const QByteArray& className, const QByteArray& data) {
+    const QByteArray name = className + '\0';
+    QByteArray out;
+    put16(out, 0x1C15);
+    put16(out, quint16(20 + 2 * name.size()));
+    put32(out, 2);
+    put16(out, quint16(name.size()));
+    put16(out, quint16(name.size()));
+    put16(out, 20);
+    put16(out, quint16(20 + name.size()));
+    put32(out, 0xFFFFFFFF);
+    out += name + name;
+    put32(out, 0x0501);
+    put32(out, 2);
+    put32(out, quint32(name.size()));
+    out += name;
+    out += QByteArray(8, '\0');
+    put32(out, quint32(data.size()));
+    out += data;
+    out += QByteArray::fromHex("0105000000000000");
+    return out;
+}
+
+// A package: the file's name and path, then its bytes.
+QByteArray package(const QByteArray& fileName, const QByteArray& file) {
+    QByteArray out;
+    put16(out, 2);
+    out += fileName + '\0';
+    out += "C:\\pictures\\" + fileName + '\0';
+    put32(out, 0x030000);
+    const QByteArray temp = "C:\\temp\\" + fileName + '\0';
+    put32(out, quint32(temp.size()));
+    out += temp;
+    put32(out, quint32(file.size()));
+    out += file;
+    return out;
+}
+
+TEST(PictureData, AccessWrappersGiveTheirPicture) {
+    const QByteArray png = imageFile({40, 30}, "PNG");
+    const QByteArray bmp = imageFile({20, 10}, "BMP");
+    const TOleObject packaged = UnwrapOleObject(wrap("Package", package("photo.png", png)));
+    EXPECT_TRUE(packaged.Wrapped);
+    EXPECT_EQ(packaged.FileName, "photo.png");
+    EXPECT_EQ(packaged.Data, png);
+    const TOleObject paintbrush = UnwrapOleObject(wrap("PBrush", bmp));
+    EXPECT_EQ(paintbrush.ClassName, "PBrush");
+    EXPECT_EQ(paintbrush.Data, bmp);
+
+    const TDecodedPicture decoded = DecodePicture(wrap("Package", package("photo.png", png)));
+    EXPECT_EQ(decoded.Kind, gtPNG);
+    EXPECT_EQ(decoded.Image.size(), QSize(40, 30));
+    EXPECT_EQ(decoded.Encoded, png);
+    EXPECT_EQ(DecodePicture(bmp).Kind, gtBMP);
+    EXPECT_EQ(DecodePicture({}).Kind, gtNone);
+    EXPECT_EQ(DecodePicture("not a picture at all").Kind, gtError);
+    EXPECT_EQ(PictureDescription(wrap("PBrush", bmp)), "BMP: 20 x 10");
+}
+
+TEST(PictureData, WrappersCutAnywhereAreReadSafely) {
+    const QByteArray whole = wrap("Package", package("photo.jpg", imageFile({8, 8}, "JPG")));
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+        const QByteArray cut = whole.left(length);
+        const TOleObject object = UnwrapOleObject(cut);
+        EXPECT_LE(object.Data.size(), cut.size());
+        DecodePicture(cut);  // no read past the end (the sanitizer build watches)
+    }
+}
+
+TEST(PictureData, FileKindsAndEncodings) {
+    EXPECT_EQ(GraphicTypeOfFile("a.JPEG"), gtJPG);
+    EXPECT_EQ(GraphicTypeOfFile("a.Png"), gtPNG);
+    EXPECT_EQ(GraphicTypeOfFile("a.emf"), gtEMF);
+    EXPECT_EQ(GraphicTypeOfFile("a.gif"), gtOther);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_EQ(GraphicTypeOfBytes(EncodePicture(image, gtJPG)), gtJPG);
+    EXPECT_EQ(GraphicTypeOfBytes(EncodePicture(image, gtPNG)), gtPNG);
+    EXPECT_EQ(GraphicTypeOfBytes(EncodePicture(image, gtEMF)), gtBMP);
+    EXPECT_THROW(EncodePicture(image, gtError), std::runtime_error);
+}
+
+TEST(ImageZoom, FitZoomAndWheel) {
+    TxImageZoom view;
+    view.resize(500, 500);
+    QImage big(2000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    view.SetPicture({gtBMP, big, {}});
+    view.SetAutoFit(true);
+    EXPECT_DOUBLE_EQ(view.EffectiveZoom(), 25);
+    EXPECT_EQ(view.PictureInfo(), "BMP: 2000 x 1000; Zoom: 25%");
+    view.ZoomIn(25, true);
+    EXPECT_EQ(view.Zoom(), 32);
+    view.SetAutoFit(false);
+    view.SetZoom(100);
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &down);
+    EXPECT_EQ(view.Zoom(), 105);
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &up);
+    EXPECT_EQ(view.Zoom(), 99);
+    view.Fit();
+    EXPECT_EQ(view.Zoom(), 25);
+}
+
+TEST(ImageZoom, SavingWithoutExtensionTakesTheKinds) {
+    QTemporaryDir dir;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    TxImageZoom view;
+    const QByteArray png = imageFile({12, 9}, "PNG");
+    view.SetPicture(DecodePicture(png));
+    ASSERT_TRUE(view.SaveAsFile(dir.filePath("shot")));
+    EXPECT_EQ(testing_support::qtFileBytes(dir.filePath("shot.png")), png);
+    // Another kind than the picture's is written in that kind.
+    ASSERT_TRUE(view.SaveAsFile(dir.filePath("shot.jpg")));
+    EXPECT_EQ(GraphicTypeOfBytes(testing_support::qtFileBytes(dir.filePath("shot.jpg"))), gtJPG);
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
+// The OLE field of a copy of an Access file: a JPEG and a PNG loaded from
+// files through the picture window, posted, read again and saved to files
+// byte for byte; a field the grid may not change still shows its picture.
+TEST(PictureWindow, StoresFilesInAnAccessOleFieldByteForByte) {
+    QTemporaryDir dir;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    const QString path = testing_support::qtCopyFixture(dir, "V2000/test2V2000.mdb");
+    TConnectionUDB connection;
+    connection.setConnectionString(
+        db::buildAccessConnectionString(db::providerForFile(path, true), path, QString()));
+    TQueryUDB query;
+    query.SetConnection(&connection);
+    query.SetSQL("SELECT PROJ_NAME, RESERVED_BINARY_DATA FROM MSP_PROJECTS");
+    query.Open();
+    TxDBGrid grid;
+    grid.SetDataSet(&query);
+    const int column = grid.ColumnByFieldName("RESERVED_BINARY_DATA");
+    ASSERT_EQ(grid.gridModel()->cellKind(column), TxDBGridModel::ckPicture);
+    grid.setCurrentIndex(grid.gridModel()->index(0, column));
+
+    for (const char* format : {"JPG", "PNG"}) {
+        SCOPED_TRACE(format);
+        const QByteArray original = imageFile({64, 48}, format, QColor(30, 60, 90));
+        const QString source =
+            dir.filePath(QStringLiteral("in.") + QString::fromLatin1(format).toLower());
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+        file.close();
+        grid.runPictureForm = [&](TxDBGridPictureForm& form) {
+            dialogs.answerFile(source);
+            form.btLoad->click();
+            EXPECT_TRUE(form.Stored());
+            return 0;
+        };
+        ASSERT_TRUE(grid.ShowGraphic(column));
+        query.Post();
+
+        // Read again from the file through a new query.
+        TQueryUDB again;
+        again.SetConnection(&connection);
+        again.SetSQL("SELECT RESERVED_BINARY_DATA FROM MSP_PROJECTS");
+        again.Open();
+        EXPECT_EQ(again.Fields(0).AsVariant().toByteArray(), original);
+        const QString saved = dir.filePath("out");
+        grid.runPictureForm = [&](TxDBGridPictureForm& form) {
+            EXPECT_EQ(form.DBImg->Kind(), GraphicTypeOfBytes(original));
+            dialogs.answerFile(saved);
+            form.btSave->click();
+            return 0;
+        };
+        ASSERT_TRUE(grid.ShowGraphic(column));
+        EXPECT_EQ(testing_support::qtFileBytes(saved +
+                                               GraphicTypeExtension(GraphicTypeOfBytes(original))),
+                  original);
+    }
+
+    // Not editable: shown, read-only.
+    grid.EditingOption = false;
+    grid.runPictureForm = [&](TxDBGridPictureForm& form) {
+        EXPECT_TRUE(form.DBImg->ReadOnly);
+        EXPECT_FALSE(form.btLoad->isEnabled());
+        EXPECT_TRUE(form.DBImg->HasPicture());
+        EXPECT_FALSE(form.DBImg->CutImageToClipboard());
+        return 0;
+    };
+    ASSERT_TRUE(grid.ShowGraphic(column));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+    query.Close();
+    const auto file = jet::Database::open(path.toStdString());
+    const jet::CheckReport report = jet::checkDatabase(*file);
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+}
+
+}  // namespace
