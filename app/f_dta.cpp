@@ -142,6 +142,7 @@ void TDta::readGridSettings() {
     TGridStoreOptions layout;
     layout.StoreState = false;
     layout.StoreColumnsProp = true;
+    layout.StoreFooterRow = true;
     ReadGridSettings(*grData, *settings_, columns, layout);
 }
 
@@ -156,6 +157,7 @@ void TDta::saveGridSettings() const {
     TGridStoreOptions layout;
     layout.StoreState = false;
     layout.StoreColumnsProp = true;
+    layout.StoreFooterRow = true;
     SaveGridSettings(*grData, *settings_, columns, layout);
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "db/xdbtool_dataset.h"
 #include "grid/xDBFieldsForm.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGridCellParamsForm.h"
@@ -58,11 +59,13 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     lblConditions = new TxHTMLLabel(QStringLiteral("<A NAME=Cond>Set conditions...</A>"), aids);
     chFunnel = new QCheckBox(QStringLiteral("Show filter buttons in title row"), aids);
     chTextBar = new QCheckBox(QStringLiteral("Show text filter in the header"), aids);
+    chFooterSums = new QCheckBox(QStringLiteral("Show footer with column sums"), aids);
     auto* aidsLayout = new QGridLayout(aids);
     aidsLayout->addWidget(chConditions, 0, 0);
     aidsLayout->addWidget(lblConditions, 0, 1, Qt::AlignRight);
     aidsLayout->addWidget(chFunnel, 1, 0, 1, 2);
     aidsLayout->addWidget(chTextBar, 2, 0, 1, 2);
+    aidsLayout->addWidget(chFooterSums, 3, 0, 1, 2);
 
     auto* columns = new QGroupBox(QStringLiteral(" Table columns: "), this);
     chAutoWidth = new QCheckBox(QStringLiteral("Automatic columns width"), columns);
@@ -98,6 +101,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
 
     readGrid();
     const auto changed = [this] { apply(); };
+    connect(chFooterSums, &QCheckBox::toggled, this, changed);
     for (QCheckBox* box : {chLines, chColoredRows, chActiveRow, chFilteredFont, chMemoPreview,
                            chConditions, chFunnel, chTextBar})
         connect(box, &QCheckBox::toggled, this, changed);
@@ -163,6 +167,7 @@ void TxDBGridPropsForm::readGrid() {
     chConditions->setChecked(options.CellCondition.Active);
     chFunnel->setChecked(options.Filters.FunnelBtn);
     chTextBar->setChecked(options.Filters.TextBar);
+    chFooterSums->setChecked(grid_->FooterRow.FooterVisible);
     chAutoWidth->setChecked(grid_->ColumnWidth() == cwAutoWidth);
     chSameWidth->setChecked(grid_->ColumnWidth() == cwSameWidth);
     for (auto [box, combo] :
@@ -199,6 +204,8 @@ void TxDBGridPropsForm::apply() {
     options.CellCondition.Active = chConditions->isChecked();
     options.Filters.FunnelBtn = chFunnel->isChecked();
     options.Filters.TextBar = chTextBar->isChecked();
+    if (chFooterSums->isChecked() != grid_->FooterRow.FooterVisible)
+        ShowFooterSums(grid_, chFooterSums->isChecked());
     // The title row's height follows the filter bar.
     QMetaObject::invokeMethod(grid_, "updateGeometries");
     grid_->gridHeader()->viewport()->update();
@@ -211,4 +218,24 @@ void ShowGridPropertiesDialog(TxDBGrid* grid) {
     if (!grid) return;
     TxDBGridPropsForm form(grid, grid->window());
     form.exec();
+}
+
+void ShowFooterSums(TxDBGrid* grid, bool show) {
+    TFooterRow& footer = grid->FooterRow;
+    footer.FooterVisible = show;
+    if (show) {
+        // The number columns show their sums, right-aligned; the sums follow
+        // edits, filters and the selection.
+        footer.FieldFooterDefs.clear();
+        for (int column = 0; column < grid->gridModel()->columnCount(); ++column) {
+            const std::optional<TQueryField> field = grid->ColumnField(column);
+            if (field && IsNumericField(field))
+                footer.FieldFooterDefs << field->FieldName() + QStringLiteral("=%sum;R");
+        }
+        footer.FixedColText = QStringLiteral("\u03A3");
+        footer.RecalculateAfterOpen = footer.RecalculateAfterFilter =
+            footer.RecalculateAfterMultiSelect = true;
+        grid->RecalculateSummaryResults(false);
+    }
+    grid->FooterRowChanged();
 }

@@ -38,6 +38,8 @@ public:
     QPushButton* btDefaultWidth = nullptr;
     QPushButton* btColumns = nullptr;
     QCheckBox* chMemoPreview = nullptr;
+    // A footer row with the sums of the number columns, kept up to date.
+    QCheckBox* chFooterSums = nullptr;
     QPushButton* btDefault = nullptr;
     QPushButton* btClose = nullptr;
 
@@ -51,3 +53,5 @@ private:
 };
 
 void ShowGridPropertiesDialog(TxDBGrid* grid);
+// Shows or hides a footer row with the sums of the grid's number columns.
+void ShowFooterSums(TxDBGrid* grid, bool show);

@@ -202,6 +202,12 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
             file.readString(section, QStringLiteral("FooterSimpleText"), footer.SimpleText);
         if (const auto defs = file.readStrings(section + QStringLiteral("FooterFieldFooterDefs")))
             footer.FieldFooterDefs = *defs;
+        // A footer kept between runs shows figures that follow the data.
+        if (footer.FooterVisible) {
+            footer.RecalculateAfterOpen = footer.RecalculateAfterFilter =
+                footer.RecalculateAfterMultiSelect = true;
+            if (grid.IsActive()) grid.RecalculateSummaryResults(false);
+        }
         grid.FooterRowChanged();
     }
 

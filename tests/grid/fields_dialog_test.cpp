@@ -118,6 +118,19 @@ TEST_F(FieldsDialogTest, PropertiesActAtOnce) {
     form.chAutoWidth->setChecked(true);
     EXPECT_EQ(grid.ColumnWidth(), cwAutoWidth);
     EXPECT_FALSE(form.chSameWidth->isChecked());
+    // The footer with the sums of the number columns, following edits.
+    form.chFooterSums->setChecked(true);
+    EXPECT_TRUE(grid.FooterRow.FooterVisible);
+    EXPECT_EQ(grid.GetFooterText("Amount"), "4");
+    EXPECT_EQ(grid.GetFooterText("Name"), "");
+    t.query.SetRecNo(1);
+    t.query.Edit();
+    t.query.FieldByName("Amount").SetAsString("10");
+    t.query.Post();
+    QTest::qWait(0);
+    EXPECT_EQ(grid.GetFooterText("Amount"), "12.5");
+    form.chFooterSums->setChecked(false);
+    EXPECT_TRUE(grid.FooterRect().isEmpty());
     // "Width according data length" applies once and leaves no mode.
     form.btDataWidth->click();
     EXPECT_EQ(grid.ColumnWidth(), cwNone);
