@@ -100,7 +100,11 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const bool glyph = (kind == TxDBGridModel::ckMemo && grid_->OptionsEx2.Editors.Memo == obtGlyph) ||
                        (kind == TxDBGridModel::ckPicture && grid_->OptionsEx2.Editors.Graphic == obtGlyph);
     if (glyph || (glyphImage && !opt.text.isEmpty())) opt.rect.setLeft(opt.rect.left() + 16);
-    QStyledItemDelegate::paint(painter, opt, index);
+    // The style draws the option as prepared here; the base paint would
+    // read the model's roles again and undo the conditions' colours (on
+    // coloured rows), their texts and the filtered font colour.
+    const QWidget* view = opt.widget;
+    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
     if (glyphImage) {
         const QRect cell = option.rect;
         const QRect place =

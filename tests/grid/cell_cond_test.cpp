@@ -165,6 +165,15 @@ TEST(CellConditionGridTest, AboveTheColumnTotalFollowsAnEditedValue) {
     t.query.FieldByName("Amount").SetAsString("-20");
     t.query.Post();
     EXPECT_EQ(coloured(), "1,3,4");  // the total is -12
+    // On screen too, also on the coloured even rows (the model's row colour
+    // must not paint over the condition's).
+    grid.OptionsEx2.Appearance.DrawColoredRow = true;
+    grid.setCurrentIndex({});
+    const QImage shot = grid.viewport()->grab().toImage();
+    for (int row : {2, 3}) {
+        const QRect cell = grid.visualRect(grid.gridModel()->index(row, 1));
+        EXPECT_EQ(shot.pixelColor(cell.center() + QPoint(-cell.width() / 2 + 3, 0)), QColor(Qt::yellow)) << row;
+    }
     grid.OptionsEx2.CellCondition.Active = false;
     EXPECT_EQ(coloured(), "");
 }
