@@ -113,6 +113,21 @@ void TStructDataPane::setSorter(TxDBGridCustomSorter* sorter) {
 }
 
 bool TStructDataPane::loadData(const QString& target, int maxRecords) {
+    // Cell conditions and the footer name the fields of one table: each
+    // table or view shown here keeps its own for the rest of the run.
+    if (shownTarget_.compare(target, Qt::CaseInsensitive) != 0) {
+        if (!shownTarget_.isEmpty())
+            lookByTarget_.insert(shownTarget_.toUpper(),
+                                 {grData->CellParamsConds.Items, grData->OptionsEx2.CellCondition.Active,
+                                  grData->FooterRow});
+        const TargetLook look = lookByTarget_.value(target.toUpper());
+        grData->CellParamsConds.Items = look.conditions;
+        grData->OptionsEx2.CellCondition.Active = look.conditionsActive;
+        grData->FooterRow = look.footer;
+        grData->FooterRowChanged();
+        grData->RefreshCellParamsCond();
+        shownTarget_ = target;
+    }
     lblDataTbl->setCaption(htmlEscape(target));
     lblDataTbl->show();
     grData->ResetFilter();

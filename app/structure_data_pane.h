@@ -7,15 +7,21 @@
 // - loadData runs "SELECT TOP <maxRecords> * FROM <quoted name>"; on
 //   failure the query stays closed, the grid empty, and lblDataInfo shows
 //   "Error: Cannot open data.<BR>" and the escaped message. It never throws.
-// - "Copy" is enabled exactly while the query is open (and no record is
-//   being edited); Find, Export, Import and Setting stay disabled until
-//   their dialogs exist.
+// - "Copy", "Find" and "Export" are enabled exactly while the query is
+//   open (and no record is being edited), "Setting" while it is open;
+//   Import stays disabled until its dialog exists.
+// - Each table or view keeps the cell conditions and the footer the user
+//   gave it here for the rest of the run.
 // - The pane does not size its columns after a load.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <memory>
+
+#include "grid/xDBGrid_cell_cond.h"
+#include "grid/xDBGrid_footer.h"
 
 class QPushButton;
 class TCustomConnectionUDB;
@@ -72,4 +78,13 @@ private:
     bool requery();
 
     std::unique_ptr<TQueryUDB> qData;
+    // The grid's conditions and footer of each table or view shown (by name
+    // in upper case), and the one shown now.
+    struct TargetLook {
+        QList<TCellParamsCond> conditions;
+        bool conditionsActive = false;
+        TFooterRow footer;
+    };
+    QHash<QString, TargetLook> lookByTarget_;
+    QString shownTarget_;
 };

@@ -20,6 +20,8 @@
 #include "app/structure_tree_images.h"
 #include "app_test_support.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBGridPropsForm.h"
+#include "grid/xDBGrid_MS.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xImprovedComps.h"
 #include "kit/xdlg_scripted.h"
@@ -303,6 +305,46 @@ TEST(StructureTreeImages, TwelveDistinctSixteenPixelPictures) {
     for (size_t a = 0; a < images.size(); ++a)
         for (size_t b = a + 1; b < images.size(); ++b)
             EXPECT_NE(images[a], images[b]) << a << " and " << b;
+}
+
+}  // namespace
+
+namespace {
+
+// Cell conditions and the footer the user gave one table in the data pane
+// stay with that table: another table shows none (a rule on a field it
+// lacks would fail on every cell), the first gets them back.
+TEST_F(StructureTabTest, DataPaneKeepsConditionsAndFooterPerTable) {
+    TMain Main;
+    open(Main, shopFile());
+    TStructureTab& tab = *Main.structTab;
+    TStructDataPane& pane = *tab.dataPane;
+    tab.chLoadData->setChecked(true);
+    tab.tvStruct->setCurrentItem(itemAt(tab.tvStruct, {"Tables", "Customers"}));
+    TxDBGrid_MS& grid = *pane.grData;
+    TCellParamsCond rule;
+    rule.FieldName = "Name";
+    rule.CondOperator = cpoContain;
+    rule.Value = "1";
+    rule.BkColor = Qt::yellow;
+    grid.CellParamsConds.Items = {rule};
+    grid.OptionsEx2.CellCondition.Active = true;
+    ShowFooterSums(&grid, true);
+
+    tab.tvStruct->setCurrentItem(itemAt(tab.tvStruct, {"Tables", "Order-Details"}));
+    ASSERT_EQ(pane.gridRowCount(), 3);
+    pane.grData->grab();  // paints every cell
+    EXPECT_TRUE(grid.CellParamsConds.Items.isEmpty());
+    EXPECT_FALSE(grid.FooterRow.FooterVisible);
+
+    tab.tvStruct->setCurrentItem(itemAt(tab.tvStruct, {"Tables", "Customers"}));
+    ASSERT_EQ(grid.CellParamsConds.Items.size(), 1);
+    EXPECT_FALSE(grid.CellParamsConds.Items[0].Deactive);
+    EXPECT_TRUE(grid.FooterRow.FooterVisible);
+    TCellFormat format;
+    grid.GetCellParams(0, 1, format, false);  // "Customer 1"
+    EXPECT_EQ(format.Background, QColor(Qt::yellow));
+    EXPECT_TRUE(dialogs.asked().empty());
 }
 
 }  // namespace
