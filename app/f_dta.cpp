@@ -16,8 +16,8 @@
 #include "grid/xDBFindForm.h"
 #include "grid/xDBGridPropsForm.h"
 #include "grid/xDBGrid_MS.h"
-#include "grid/xDBGrid_settings.h"
 #include "grid/xDBGrid_navigator.h"
+#include "grid/xDBGrid_settings.h"
 #include "io/dialog/xDBExportForm.h"
 #include "kit/xImprovedComps.h"
 #include "settings/settings_file.h"
@@ -131,34 +131,43 @@ QString TDta::tableColumnsSection() const {
            QString::fromLatin1(QUrl::toPercentEncoding(TblName));
 }
 
+namespace {
+
+// What the window's section keeps: the grid's look, aids, sort, conditions
+// and design lists, the same for every table.
+TGridStoreOptions windowGridOptions() {
+    TGridStoreOptions options;
+    options.StoreColumns = false;
+    options.StoreDesignSetting = true;
+    return options;
+}
+
+// What a table's section keeps: its columns with their properties and its
+// footer, which name the table's fields.
+TGridStoreOptions tableGridOptions() {
+    TGridStoreOptions options;
+    options.StoreState = false;
+    options.StoreColumnsProp = true;
+    options.StoreFooterRow = true;
+    return options;
+}
+
+}  // namespace
+
 void TDta::readGridSettings() {
     if (!settings_) return;
-    TGridStoreOptions state;
-    state.StoreColumns = false;
-    state.StoreDesignSetting = true;
-    ReadGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData), state);
+    ReadGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData),
+                     windowGridOptions());
     const QString columns = tableColumnsSection();
-    if (columns.isEmpty()) return;
-    TGridStoreOptions layout;
-    layout.StoreState = false;
-    layout.StoreColumnsProp = true;
-    layout.StoreFooterRow = true;
-    ReadGridSettings(*grData, *settings_, columns, layout);
+    if (!columns.isEmpty()) ReadGridSettings(*grData, *settings_, columns, tableGridOptions());
 }
 
 void TDta::saveGridSettings() const {
     if (!settings_ || grData->NoSettingsStorage || !grData->IsActive()) return;
-    TGridStoreOptions state;
-    state.StoreColumns = false;
-    state.StoreDesignSetting = true;
-    SaveGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData), state);
+    SaveGridSettings(*grData, *settings_, xDBGridsPropSave1GetKeyString(grData),
+                     windowGridOptions());
     const QString columns = tableColumnsSection();
-    if (columns.isEmpty()) return;
-    TGridStoreOptions layout;
-    layout.StoreState = false;
-    layout.StoreColumnsProp = true;
-    layout.StoreFooterRow = true;
-    SaveGridSettings(*grData, *settings_, columns, layout);
+    if (!columns.isEmpty()) SaveGridSettings(*grData, *settings_, columns, tableGridOptions());
 }
 
 bool TDta::CheckSameData(const QString& tableName) const {

@@ -299,14 +299,19 @@ TEST(DataWindowSettingsTest, ColumnsChosenForATableStayWithItAfterARestart) {
     const QString path = dir.filePath("shop.mdb");
     const QString settings = dir.filePath("tabulon.ini");
     structure_test::writeShopDatabase(path);
+    // The program opening the file and showing the table's window.
+    const auto showCustomers = [&](TMain& Main) {
+        Main.cbFile->setEditText(path);
+        Main.btDBOpen->click();
+        EXPECT_TRUE(Main.session().DBOpened());
+        Main.ShowData("Customers");
+        return Main.FList.last().data();
+    };
     QStringList chosen;
     {
         TMain Main(settings);
-        Main.cbFile->setEditText(path);
-        Main.btDBOpen->click();
-        ASSERT_TRUE(Main.session().DBOpened());
-        Main.ShowData("Customers");
-        TDta* window = Main.FList.last();
+        TDta* window = showCustomers(Main);
+        ASSERT_NE(window, nullptr);
         ASSERT_EQ(shownTitles(*window->grData), (QStringList{"ID", "Name", "City (main)"}));
         TxDBFieldsForm fields(window->grData);
         fields.SetEntryChecked(0, false);
@@ -318,11 +323,8 @@ TEST(DataWindowSettingsTest, ColumnsChosenForATableStayWithItAfterARestart) {
         ASSERT_EQ(chosen, (QStringList{"City (main)", "Name"}));
     }
     TMain Main(settings);
-    Main.cbFile->setEditText(path);
-    Main.btDBOpen->click();
-    ASSERT_TRUE(Main.session().DBOpened());
-    Main.ShowData("Customers");
-    TDta* again = Main.FList.last();
+    TDta* again = showCustomers(Main);
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(shownTitles(*again->grData), chosen);
     EXPECT_TRUE(again->grData->OptionsEx2.Appearance.DrawColoredRow);
     Main.ShowData("Order-Details");

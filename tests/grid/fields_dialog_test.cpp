@@ -123,10 +123,7 @@ TEST_F(FieldsDialogTest, PropertiesActAtOnce) {
     EXPECT_TRUE(grid.FooterRow.FooterVisible);
     EXPECT_EQ(grid.GetFooterText("Amount"), "4");
     EXPECT_EQ(grid.GetFooterText("Name"), "");
-    t.query.SetRecNo(1);
-    t.query.Edit();
-    t.query.FieldByName("Amount").SetAsString("10");
-    t.query.Post();
+    postValue(t.query, 1, "Amount", "10");
     QTest::qWait(0);
     EXPECT_EQ(grid.GetFooterText("Amount"), "12.5");
     form.chFooterSums->setChecked(false);

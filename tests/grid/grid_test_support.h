@@ -44,15 +44,26 @@ struct ColumnDef {
 
 using Row = std::vector<jet::Value>;
 
-inline jet::Value T(const char* text) { return jet::Value::text(text); }
-inline jet::Value I(int64_t v) { return jet::Value::integer(v); }
-inline jet::Value D(double v) { return jet::Value::real(v); }
-inline jet::Value N() { return jet::Value::null(); }
-inline jet::Value B(bool v) { return jet::Value::boolean(v); }
+inline jet::Value T(const char* text) {
+    return jet::Value::text(text);
+}
+inline jet::Value I(int64_t v) {
+    return jet::Value::integer(v);
+}
+inline jet::Value D(double v) {
+    return jet::Value::real(v);
+}
+inline jet::Value N() {
+    return jet::Value::null();
+}
+inline jet::Value B(bool v) {
+    return jet::Value::boolean(v);
+}
 // An Access date: days since 1899-12-30 (the fraction is the time of day).
 inline jet::Value Day(int y, int m, int d, int hour = 0, int minute = 0) {
     const QDate base(1899, 12, 30);
-    return jet::Value::dateTime(double(base.daysTo(QDate(y, m, d))) + (hour * 60 + minute) / 1440.0);
+    return jet::Value::dateTime(double(base.daysTo(QDate(y, m, d))) +
+                                (hour * 60 + minute) / 1440.0);
 }
 
 // Writes `table` with `columns` and `rows` into a new Jet 4 file.
@@ -130,10 +141,19 @@ struct GridOnTableOf : TableFile {
 };
 using GridOnTable = GridOnTableOf<TxDBGrid>;
 
+// Edits one field of record `recNo` (counted from 1) and posts it.
+inline void postValue(TQueryUDB& query, size_t recNo, const QString& field, const QString& text) {
+    query.SetRecNo(recNo);
+    query.Edit();
+    query.FieldByName(field).SetAsString(text);
+    query.Post();
+}
+
 // The values of column `column` in the grid's row order, joined by ",".
 inline QString columnTexts(TxDBGrid& grid, int column) {
     QStringList texts;
-    for (int r = 0; r < grid.gridModel()->rowCount(); ++r) texts << grid.gridModel()->cellText(r, column);
+    for (int r = 0; r < grid.gridModel()->rowCount(); ++r)
+        texts << grid.gridModel()->cellText(r, column);
     return texts.join(u',');
 }
 

@@ -164,10 +164,7 @@ TEST_F(TitleStatisticsTest, MenuShowsTheColumnOverTheShownRecords) {
 TEST_F(TitleStatisticsTest, ResultsFollowEditsAndTheSelection) {
     EXPECT_EQ(menuTexts(1).at(1), "Sum = 7");
     // An edited value: the next menu computes again.
-    t.query.SetRecNo(2);
-    t.query.Edit();
-    t.query.FieldByName("Amount").SetAsString("20");
-    t.query.Post();
+    postValue(t.query, 2, "Amount", "20");
     EXPECT_EQ(menuTexts(1).at(1), "Sum = 25");
     // The selected records' figures.
     grid.MultiSelect = true;
@@ -205,10 +202,7 @@ TEST_F(TitleStatisticsTest, FooterShowsTheLastResultsAndFollowsEdits) {
     EXPECT_EQ(grid.GetFooterText("Name"), "4 names");
     EXPECT_EQ(grid.GetFooterText("Id"), "");
     // An edit: the footer is computed again once the event is handled.
-    t.query.SetRecNo(1);
-    t.query.Edit();
-    t.query.FieldByName("Amount").SetAsString("11");
-    t.query.Post();
+    postValue(t.query, 1, "Amount", "11");
     QTest::qWait(0);
     EXPECT_EQ(grid.GetFooterText("Amount"), "Sum: 17");
     // A filter: only with its own switch.
