@@ -306,6 +306,12 @@ quint64 TCustomQueryUDB::RecordKey(size_t position) const {
     return recordset_.recordKeyAt(position);
 }
 
+std::vector<quint64> TCustomQueryUDB::RecordKeys() const {
+    requireOpen();
+    const std::vector<uint64_t> keys = recordset_.recordKeys();
+    return std::vector<quint64>(keys.begin(), keys.end());
+}
+
 std::optional<size_t> TCustomQueryUDB::PositionOfRecordKey(quint64 key) const {
     if (!Active()) return std::nullopt;
     return recordset_.positionOfRecordKey(key);

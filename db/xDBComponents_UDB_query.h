@@ -254,6 +254,8 @@ public:
     // The position of the record a key names; nothing when it is gone or
     // filtered out.
     std::optional<size_t> PositionOfRecordKey(quint64 key) const;
+    // The keys of every record, in view order (one pass).
+    std::vector<quint64> RecordKeys() const;
 
     // ---- Filter and sort ----
     QString Filter() const { return filter_; }

@@ -130,8 +130,9 @@ void TxDBGrid_MS::bulkSelect(bool toggle) {
         // grid stays quiet until the walk is over.
         std::unique_ptr<ScopedControlsOff> quiet;
         if (OnSelectingRecords) quiet = std::make_unique<ScopedControlsOff>(*query);
-        for (size_t position = 0; position < count; ++position) {
-            const quint64 key = query->RecordKey(position);
+        const std::vector<quint64> keys = query->RecordKeys();
+        for (size_t position = 0; position < count && position < keys.size(); ++position) {
+            const quint64 key = keys[position];
             const bool selected = toggle ? selection_.Toggle(key) : (selection_.Insert(key), true);
             if (!selected) continue;
             if (OnSelectingRecords) {

@@ -6,7 +6,7 @@
 #include "db/xDBComponents_UDB_query.h"
 
 bool TxBookmarkList::ContainsPosition(const TCustomQueryUDB& query, size_t position) const {
-    if (keys_.empty()) return false;
+    if (keys_.IsEmpty()) return false;
     try {
         return Contains(query.RecordKey(position));
     } catch (const std::exception&) {
@@ -15,29 +15,27 @@ bool TxBookmarkList::ContainsPosition(const TCustomQueryUDB& query, size_t posit
 }
 
 bool TxBookmarkList::Toggle(quint64 key) {
-    if (keys_.erase(key) > 0) return false;
-    keys_.insert(key);
+    if (keys_.Erase(key)) return false;
+    keys_.Insert(key);
     return true;
 }
 
 bool TxBookmarkList::Refresh(const TCustomQueryUDB& query) {
-    const size_t before = keys_.size();
-    for (auto it = keys_.begin(); it != keys_.end();) {
-        if (query.PositionOfRecordKey(*it))
-            ++it;
-        else
-            it = keys_.erase(it);
-    }
-    return keys_.size() != before;
+    std::vector<quint64> gone;
+    keys_.ForEach([&](quint64 key) {
+        if (!query.PositionOfRecordKey(key)) gone.push_back(key);
+    });
+    for (quint64 key : gone) keys_.Erase(key);
+    return !gone.empty();
 }
 
 std::vector<size_t> TxBookmarkList::Positions(const TCustomQueryUDB& query) const {
     std::vector<size_t> positions;
-    positions.reserve(keys_.size());
-    for (quint64 key : keys_) {
+    positions.reserve(keys_.Size());
+    keys_.ForEach([&](quint64 key) {
         if (const std::optional<size_t> at = query.PositionOfRecordKey(key))
             positions.push_back(*at);
-    }
+    });
     std::sort(positions.begin(), positions.end());
     return positions;
 }

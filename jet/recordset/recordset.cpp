@@ -439,6 +439,12 @@ uint64_t Recordset::recordKeyAt(size_t position) const {
     return kRunKeyBit | (uint64_t(run_ & 0x7fffffffu) << 32) | uint32_t(resultRow);
 }
 
+std::vector<uint64_t> Recordset::recordKeys() const {
+    std::vector<uint64_t> keys(view_.size());
+    for (size_t position = 0; position < view_.size(); ++position) keys[position] = recordKeyAt(position);
+    return keys;
+}
+
 std::optional<size_t> Recordset::positionOfRecordKey(uint64_t key) const {
     std::optional<size_t> resultRow;
     if (key & kRunKeyBit) {

@@ -143,6 +143,8 @@ public:
     // The view position of the record a key names; nothing when the record
     // was deleted, is filtered out, or the key is of an earlier run.
     std::optional<size_t> positionOfRecordKey(uint64_t key) const;
+    // The keys of every record of the view, in view order.
+    std::vector<uint64_t> recordKeys() const;
 
     // ---- Filter and sort ----
     void setCaseSensitive(bool caseSensitive);

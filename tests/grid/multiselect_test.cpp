@@ -226,3 +226,46 @@ TEST_F(TenThousandTest, DeletingASelectionIsOneStep) {
 }
 
 }  // namespace
+
+#include <random>
+#include <set>
+
+#include "grid/xDBGrid_key_set.h"
+
+namespace {
+
+// The selection's flat set against an ordered set, through random inserts
+// and erases of keys in a small range (many collisions, long probe runs,
+// entries shifted back by erases) and keys shaped as real record keys.
+TEST(KeySet, AgreesWithAnOrderedSetThroughRandomOperations) {
+    std::mt19937_64 random(42);
+    for (const quint64 spread : {quint64(64), quint64(5000), quint64(1) << 40}) {
+        SCOPED_TRACE(spread);
+        TxKeySet set;
+        std::set<quint64> model;
+        for (int step = 0; step < 60000; ++step) {
+            // Row-id shaped keys: page << 8 | row, occurrence above bit 32.
+            const quint64 key = (random() % spread) << 8 | (random() % 3);
+            if (random() % 3 == 0) {
+                EXPECT_EQ(set.Erase(key), model.erase(key) == 1);
+            } else {
+                EXPECT_EQ(set.Insert(key), model.insert(key).second);
+            }
+            if (step % 5000 == 0) {
+                ASSERT_EQ(set.Size(), model.size());
+                for (quint64 probe = 0; probe < 300; ++probe) {
+                    const quint64 k = (probe % 100) << 8 | (probe % 3);
+                    ASSERT_EQ(set.Contains(k), model.count(k) == 1) << k;
+                }
+            }
+        }
+        std::set<quint64> listed;
+        set.ForEach([&](quint64 key) { listed.insert(key); });
+        EXPECT_EQ(listed, model);
+        set.Clear();
+        EXPECT_TRUE(set.IsEmpty());
+        EXPECT_FALSE(set.Contains(*model.begin()));
+    }
+}
+
+}  // namespace
