@@ -17,6 +17,7 @@
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_header.h"
+#include "grid/xDBGrid_move_buttons.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
 
@@ -32,14 +33,9 @@ TxDBFieldsForm::TxDBFieldsForm(TxDBGrid* grid, QWidget* parent) : QDialog(parent
     lblAll = new TxHTMLLabel(QStringLiteral("<A NAME=All>All</A>"), this);
     lblAll->setToolTip(QStringLiteral("Select or unselect all fields."));
     connect(lblAll, &TxHTMLLabel::anchorClicked, this, [this](const QString&) { ToggleAll(); });
-    btUp = new QToolButton(this);
-    btUp->setArrowType(Qt::UpArrow);
-    btUp->setToolTip(QStringLiteral("Move selected field up"));
-    btDown = new QToolButton(this);
-    btDown->setArrowType(Qt::DownArrow);
-    btDown->setToolTip(QStringLiteral("Move selected field down"));
-    connect(btUp, &QToolButton::clicked, this, [this] { MoveEntry(-1); });
-    connect(btDown, &QToolButton::clicked, this, [this] { MoveEntry(1); });
+    const TFieldMoveButtons arrows = NewFieldMoveButtons(this, [this](int delta) { MoveEntry(delta); });
+    btUp = arrows.up;
+    btDown = arrows.down;
 
     gbField = new QGroupBox(this);
     eCaption = new QLineEdit(gbField);

@@ -20,6 +20,7 @@
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_model.h"
+#include "grid/xDBGrid_move_buttons.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
 
@@ -80,14 +81,9 @@ TxDBFindForm::TxDBFindForm(TxDBGrid* grid, bool sorted, QWidget* parent)
         else
             lbLabels->selectAll();
     });
-    btUp = new QToolButton(this);
-    btUp->setArrowType(Qt::UpArrow);
-    btUp->setToolTip(QStringLiteral("Move selected field up"));
-    btDown = new QToolButton(this);
-    btDown->setArrowType(Qt::DownArrow);
-    btDown->setToolTip(QStringLiteral("Move selected field down"));
-    connect(btUp, &QToolButton::clicked, this, [this] { MoveColumn(-1); });
-    connect(btDown, &QToolButton::clicked, this, [this] { MoveColumn(1); });
+    const TFieldMoveButtons arrows = NewFieldMoveButtons(this, [this](int delta) { MoveColumn(delta); });
+    btUp = arrows.up;
+    btDown = arrows.down;
 
     auto* compare = new QGroupBox(QStringLiteral(" Compare: "), this);
     compare->setToolTip(QStringLiteral("Type of comparison"));
