@@ -1,7 +1,5 @@
 #include "db/xdbtool_MDB_schema.h"
 
-#include <optional>
-
 #include "db/dao_database.h"
 #include "jet/error.h"
 #include "jet/file/page_store.h"
@@ -60,62 +58,6 @@ jet::IndexSpec indexSpecOf(const TIndexRec& r) {
     spec.unique = r.Unique || r.Primary;
     spec.required = r.Required || r.Primary;
     return spec;
-}
-
-bool sameName(const std::string& a, const QString& b) {
-    return QString::fromStdString(a).compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The relation that uses `field` of `table` on either side, if any.
-std::optional<jet::Relation> relationUsing(jet::Database& e, const QString& table,
-                                           const QString& field) {
-    for (const jet::Relation& r : e.relations()) {
-        for (const jet::RelationField& f : r.fields) {
-            if ((sameName(r.table, table) && sameName(f.name, field)) ||
-                (sameName(r.foreignTable, table) && sameName(f.foreignName, field)))
-                return r;
-        }
-    }
-    return std::nullopt;
-}
-
-// The indexes of `table` that use column `field`, as specs.
-std::vector<jet::IndexSpec> indexesUsing(jet::Database& e, const QString& table,
-                                         const QString& field) {
-    std::vector<jet::IndexSpec> out;
-    const auto def = e.table(text(table));
-    for (const jet::IndexDef& ix : def->indexes) {
-        if (!ix.name.empty() && ix.name.front() == '.') continue;
-        const jet::RealIndexDef& real = def->realIndexOf(ix);
-        jet::IndexSpec spec;
-        spec.name = ix.name;
-        bool uses = false;
-        for (const auto& col : real.columns) {
-            const jet::ColumnDef* c = def->columnByNumber(col.columnNumber);
-            if (!c) continue;
-            uses = uses || sameName(c->name, field);
-            spec.columns.emplace_back(c->name, col.ascending);
-        }
-        if (!uses) continue;
-        spec.primary = ix.isPrimaryKey();
-        spec.foreignKey = ix.isForeignKey();
-        spec.unique = (real.flags & jet::kIndexUnique) != 0;
-        spec.required = (real.flags & jet::kIndexRequired) != 0;
-        spec.ignoreNulls = (real.flags & jet::kIndexIgnoreNulls) != 0;
-        out.push_back(std::move(spec));
-    }
-    return out;
-}
-
-// A field a relation uses is not made again: the relation would have to be
-// made again with it.
-void refuseFieldOfRelation(jet::Database& e, const QString& table, const QString& field) {
-    if (const auto relation = relationUsing(e, table, field)) {
-        throw jet::Error(jet::ErrorCode::Constraint,
-                         "The field '" + text(field) + "' is part of the relationship '" +
-                             relation->name +
-                             "'. Delete the relationship before you change the field.");
-    }
 }
 
 jet::RelationSpec relationSpecOf(const TRelationRec& r) {
@@ -234,30 +176,21 @@ void SetFieldRules(dao::Database& db, const QString& tableName, const TFieldRec&
 void RecreateField(dao::Database& db, const QString& tableName, const QString& loadedName,
                    const TFieldRec& field) {
     jet::Database& e = engineOf(db);
-    refuseFieldOfRelation(e, tableName, loadedName);
     const QString parked = loadedName + QStringLiteral("_tmpx");
-    RunAsOneChange(db, [&] {
-        jet::SchemaEditor schema(e);
-        const std::string table = text(tableName);
-        std::vector<jet::IndexSpec> indexes = indexesUsing(e, tableName, loadedName);
-        for (const jet::IndexSpec& ix : indexes) schema.dropIndex(table, ix.name);
-        schema.renameColumn(table, text(loadedName), text(parked));
-        schema.addColumn(table, columnSpecOf(field));
-        const QString copy =
-            QStringLiteral("UPDATE %1 SET %2=%3")
-                .arg(bracketed(tableName), bracketed(field.FieldName), bracketed(parked));
+    auto copy = [&](std::string_view from, std::string_view to) {
+        const QString statement = QStringLiteral("UPDATE %1 SET %2=%3")
+                                      .arg(bracketed(tableName),
+                                           bracketed(QString::fromUtf8(to.data(), qsizetype(to.size()))),
+                                           bracketed(QString::fromUtf8(from.data(), qsizetype(from.size()))));
         try {
-            jet::sql::executeAction(e, text(copy));
+            jet::sql::executeAction(e, text(statement));
         } catch (const jet::Error& error) {
             throw TDataCopyError(error.code(), error.what());
         }
-        schema.dropColumn(table, text(parked));
-        for (jet::IndexSpec& ix : indexes) {
-            for (auto& column : ix.columns)
-                if (sameName(column.first, parked) || sameName(column.first, loadedName))
-                    column.first = text(field.FieldName);
-            schema.createIndex(table, ix);
-        }
+    };
+    RunAsOneChange(db, [&] {
+        jet::SchemaEditor(e).changeColumn(text(tableName), text(loadedName), columnSpecOf(field),
+                                          text(parked), copy);
     });
 }
 

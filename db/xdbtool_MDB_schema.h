@@ -61,7 +61,7 @@ void SetFieldRules(dao::Database& db, const QString& tableName, const TFieldRec&
 // again over the new one. All of it is one change: a value that does not
 // convert, an index the new values break, anything that fails leaves the
 // table exactly as it was (a failed copy throws TDataCopyError). The new
-// field is the table's last. Refused
+// field keeps the old one's place in the field order. Refused
 // before anything is changed while a relation uses the field.
 void RecreateField(dao::Database& db, const QString& tableName, const QString& loadedName,
                    const TFieldRec& field);

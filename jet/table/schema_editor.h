@@ -36,6 +36,8 @@
 //     column as Null (a row records how many columns it has);
 //   - dropColumn / renameColumn: the definition; rows keep their bytes;
 //     renameColumn also renames the field in MSysRelationships;
+//   - replaceColumn: the definition, and one null-mask bit in each row
+//     (jet/table/schema_column_replace.cpp); rows keep size and place;
 //   - createIndex: the tree built from the table's rows, its usage map, the
 //     definition; dropIndex gives the tree's pages back;
 //   - createQuery: the MSysObjects row (type 5, in the Tables container where
@@ -96,6 +98,24 @@ public:
     // Refused while an index or a relationship uses the column.
     void dropColumn(std::string_view table, std::string_view column);
     void renameColumn(std::string_view table, std::string_view from, std::string_view to);
+    // Drops `dropped` and puts `successor` in its place in the field order:
+    // how a field gets another type or size and keeps its position (add the
+    // new column, copy the values across, then replace). `successor` must
+    // have been added after `dropped`. Refused as dropColumn refuses
+    // `dropped`, and for the tables TableEditor does not change.
+    void replaceColumn(std::string_view table, std::string_view dropped,
+                       std::string_view successor);
+    // Makes column `column` anew from `spec` (another type, size,
+    // AutoNumber or name) in its place in the field order: the column is
+    // renamed `parkedName`, the new one added, `copyValues(parkedName,
+    // spec.name)` carries the values across (it may refuse a value that
+    // does not convert), the new column replaces the parked one, and the
+    // indexes over the column are made again over the new one. Refused
+    // before anything changes while a relationship uses the column. One
+    // change: whatever fails, the table stays as it was.
+    using CopyValues = std::function<void(std::string_view from, std::string_view to)>;
+    void changeColumn(std::string_view table, std::string_view column, const ColumnSpec& spec,
+                      std::string_view parkedName, const CopyValues& copyValues);
     // New rules for the column `rules.name`: required, allowZeroLength,
     // defaultValue, validationRule and validationText (empty texts: none);
     // the other members of `rules` are not read. Only the table's property

@@ -223,6 +223,8 @@ TEST_F(TableDesignerTest, ChangingLongToDoubleKeepsEveryValue) {
     choose("Table1");
     const QStringList old = values("SELECT E FROM Table1 ORDER BY A");
     ASSERT_EQ(old, (QStringList{"0", "333333333"}));
+    const QStringList names = fieldNames("Table1");
+    ASSERT_NE(names.last(), "E");
     const int r = fieldRow("E");
     fields().SetStringCells(TD::fcType, r, "Double");
     EXPECT_EQ(fields().Cells(TD::fcAction, r), "Edit");
@@ -230,7 +232,7 @@ TEST_F(TableDesignerTest, ChangingLongToDoubleKeepsEveryValue) {
     ASSERT_EQ(lastMessage(), QString());
     EXPECT_EQ(fields().Cells(TD::fcType, fieldRow("E")), "Double");
     EXPECT_EQ(values("SELECT E FROM Table1 ORDER BY A"), old);
-    EXPECT_FALSE(fieldNames("Table1").contains("E_tmpx"));
+    EXPECT_EQ(fieldNames("Table1"), names);  // the field keeps its place
     app_test::expectSoundFile(path);
 }
 

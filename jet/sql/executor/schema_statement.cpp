@@ -1,8 +1,13 @@
 #include "jet/sql/executor/schema_statement.h"
 
+#include <optional>
+
 #include "jet/catalog/type_codes.h"
 #include "jet/error.h"
+#include "jet/file/page_store.h"
+#include "jet/sql/executor/action.h"
 #include "jet/table/schema_editor.h"
+#include "jet/util/names.h"
 
 namespace jet::sql {
 namespace {
@@ -77,6 +82,36 @@ void createTable(Database& db, const CreateTableStatement& s) {
     SchemaEditor(db).createTable(spec);
 }
 
+// A column name the table does not have, for the column being changed to
+// wait under while its values move into the new one.
+std::string parkingName(const jet::TableDef& def, const std::string& column) {
+    std::string name = column + "_tmpx";
+    for (int n = 1; def.findColumn(name) != nullptr; ++n)
+        name = column + "_tmpx" + std::to_string(n);
+    return name;
+}
+
+// The column keeps its place; its values are converted as an UPDATE
+// converts them, and one that does not convert refuses the whole change.
+void alterColumn(Database& db, const AlterTableStatement& s) {
+    const std::shared_ptr<const jet::TableDef> def = db.table(s.table);
+    const std::string table = def->name;
+    jet::ColumnSpec spec = columnSpec(s.column);
+    if (const jet::ColumnDef* old = def->findColumn(s.column.name)) spec.name = old->name;
+    SchemaEditor(db).changeColumn(
+        table, s.column.name, spec, parkingName(*def, s.column.name),
+        [&](std::string_view from, std::string_view to) {
+            executeAction(db, "UPDATE [" + table + "] SET [" + std::string(to) + "]=[" +
+                                  std::string(from) + "]");
+        });
+    for (const Constraint& k : s.column.constraints) {
+        if (k.kind == ConstraintKind::NotNull) continue;
+        SchemaEditor(db).createIndex(
+            table, constraintIndex(k, {spec.name},
+                                   k.kind == ConstraintKind::PrimaryKey ? "PrimaryKey" : spec.name));
+    }
+}
+
 void alterTable(Database& db, const AlterTableStatement& s) {
     SchemaEditor schema(db);
     switch (s.action) {
@@ -105,7 +140,8 @@ void alterTable(Database& db, const AlterTableStatement& s) {
             schema.dropIndex(s.table, s.name);
             return;
         case AlterAction::AlterColumn:
-            unsupported("ALTER COLUMN");
+            alterColumn(db, s);
+            return;
     }
 }
 
@@ -122,7 +158,9 @@ void createIndex(Database& db, const CreateIndexStatement& s) {
 
 }  // namespace
 
-void executeSchemaStatement(Database& db, const Statement& statement) {
+namespace {
+
+void executeSchemaChange(Database& db, const Statement& statement) {
     if (const auto* s = std::get_if<CreateTableStatement>(&statement.body)) return createTable(db, *s);
     if (const auto* s = std::get_if<AlterTableStatement>(&statement.body)) return alterTable(db, *s);
     if (const auto* s = std::get_if<DropTableStatement>(&statement.body))
@@ -131,6 +169,28 @@ void executeSchemaStatement(Database& db, const Statement& statement) {
     if (const auto* s = std::get_if<DropIndexStatement>(&statement.body))
         return SchemaEditor(db).dropIndex(s->table, s->name);
     throw Error(ErrorCode::InvalidArgument, "the statement does not change the design of the database");
+}
+
+}  // namespace
+
+// A statement that takes several steps (a column and the index of its
+// constraint, a column made anew) is one change: all of it or nothing.
+void executeSchemaStatement(Database& db, const Statement& statement) {
+    PageStore& store = db.pages();
+    if (!store.writable()) throw Error(ErrorCode::Io, "the database is open read-only");
+    std::optional<PageTransaction> transaction;
+    if (!store.inTransaction()) transaction.emplace(store);
+    try {
+        executeSchemaChange(db, statement);
+        if (transaction) transaction->commit();
+    } catch (...) {
+        if (transaction) {
+            transaction.reset();
+            db.reloadCatalog();
+        }
+        throw;
+    }
+    if (transaction) db.reloadCatalog();
 }
 
 }  // namespace jet::sql
