@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/database_session.h"
 
@@ -24,6 +26,7 @@ class QAction;
 class QPushButton;
 class QTabWidget;
 class TxComboBoxEx;
+class TxStringGridEd;
 class TxGroupBox;
 class TxHTMLLabel;
 class SettingsFile;
@@ -165,6 +168,8 @@ private:
 
     void readSettings();
     void saveSettings() const;
+    // The designers' grids with their settings sections.
+    std::vector<std::pair<QString, TxStringGridEd*>> designerGrids() const;
     // Moves a dialog to where the settings say it last was (kept on screen).
     void restoreDialogPosition(QWidget* dialog) const;
 

@@ -1,7 +1,9 @@
 // TMain's state between runs: bounds and window state ("Main_XY"), the active
 // tab ("Main.pc"), the file box with its history ("Main.cbFile"), the
-// structure tab's "Load data automatically" ("Main.chLoadData") and the fonts
-// of the SQL memos ("Main.mView", "Main.mDetail").
+// structure tab's "Load data automatically" ("Main.chLoadData"), the fonts
+// of the SQL memos ("Main.mView", "Main.mDetail") and the row heights and
+// column widths of the designers' grids ("Main.sgFld", "Main.sgIdx",
+// "Main.sgRel").
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,9 +11,13 @@
 #include <algorithm>
 
 #include "app/f_main.h"
+#include "app/relation_editor.h"
+#include "app/string_grid_store.h"
 #include "app/structure_tree_widget.h"
+#include "app/table_designer.h"
 #include "app/view_editor.h"
 #include "kit/xImprovedComps.h"
+#include "kit/xStringGridEd.h"
 #include "schema/dlg_gensql.h"
 #include "schema/f_createdbdlg.h"
 #include "schema/f_managedbdlg.h"
@@ -27,6 +33,8 @@ const QString kLoadData = QStringLiteral("Main.chLoadData");
 // The fonts of the SQL memos.
 const QString kViewMemo = QStringLiteral("Main.mView");
 const QString kDetailMemo = QStringLiteral("Main.mDetail");
+// The designers' grids keep their metrics only: their rows are the file's.
+constexpr StringGridStoreOptions kDesignerGridStore{true, false, false, false};
 // A dialog's position: "<object name>_XY".
 QString positionSection(const QWidget* dialog) {
     return dialog->objectName() + QStringLiteral("_XY");
@@ -72,6 +80,14 @@ void TMain::readSettings() {
         s.readInteger(kLoadData, QStringLiteral("State"), loadData->isChecked() ? 1 : 0) == 1);
     viewTab->mView->setFont(readQFont(s, kViewMemo, viewTab->mView->font()));
     structTab->mDetail->setFont(readQFont(s, kDetailMemo, structTab->mDetail->font()));
+    for (const auto& [section, grid] : designerGrids())
+        readStringGridSettings(s, section, *grid, kDesignerGridStore);
+}
+
+std::vector<std::pair<QString, TxStringGridEd*>> TMain::designerGrids() const {
+    return {{QStringLiteral("Main.sgFld"), tableTab->sgFld},
+            {QStringLiteral("Main.sgIdx"), tableTab->sgIdx},
+            {QStringLiteral("Main.sgRel"), relationTab->sgRel}};
 }
 
 void TMain::saveSettings() const {
@@ -96,6 +112,10 @@ void TMain::saveSettings() const {
           std::pair{kDetailMemo, static_cast<const QWidget*>(structTab->mDetail)}}) {
         deleteFont(s, section);
         writeFont(s, section, storedFontOf(memo->font()));
+    }
+    for (const auto& [section, grid] : designerGrids()) {
+        deleteStringGrid(s, section, grid->ColCount());
+        saveStringGridSettings(s, section, *grid, kDesignerGridStore);
     }
     for (const QWidget* dialog :
          {static_cast<const QWidget*>(createDbDlg_), static_cast<const QWidget*>(manageDbDlg_)}) {

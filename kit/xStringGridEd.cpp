@@ -46,6 +46,14 @@ TxStringGridEd::TxStringGridEd(QWidget* parent)
     // A double click on a title's border fits the column left of it.
     connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int section) { SetColumnAutoFit(section + core_.FixedCols()); });
+    // A width the user drags is the column's from then on, so that laying
+    // the columns out again (a reload) keeps it; hiding a column is no width.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                const int col = section + core_.FixedCols();
+                if (applyingColumns_ || size <= 0 || col >= core_.ColCount()) return;
+                core_.GetColumn(col).Width = size;
+            });
     connect(itemModel_.get(), &kit::StringGridEdItemModel::currentCellRequested, this,
             [this](int col, int row) { moveCurrentTo(col, row); });
     connect(itemModel_.get(), &QAbstractItemModel::modelReset, this, [this] {
@@ -154,6 +162,7 @@ void TxStringGridEd::paintEvent(QPaintEvent* event) {
 }
 
 void TxStringGridEd::UpdateColumns() {
+    applyingColumns_ = true;
     verticalHeader()->setVisible(core_.FixedCols() > 0);
     horizontalHeader()->setVisible(core_.FixedRows() > 0);
     for (int col = core_.FixedCols(); col < core_.ColCount(); ++col) {
@@ -167,6 +176,7 @@ void TxStringGridEd::UpdateColumns() {
         verticalHeader()->setFixedWidth(fixed.Width >= 0 ? fixed.Width : 24);
     }
     horizontalHeader()->setStretchLastSection(core_.hasOptionEx(dgResizeLastColumn));
+    applyingColumns_ = false;
     if (itemModel_->columnCount() > 0)
         emit itemModel_->headerDataChanged(Qt::Horizontal, 0, itemModel_->columnCount() - 1);
 }

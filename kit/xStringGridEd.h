@@ -43,7 +43,9 @@ public:
     void setColCount(int count);
     int RowCount() const { return core_.RowCount(); }
     void setRowCount(int count) { core_.setRowCount(count); }
+    int FixedCols() const { return core_.FixedCols(); }
     void setFixedCols(int count);
+    int FixedRows() const { return core_.FixedRows(); }
     void setFixedRows(int count) { core_.setFixedRows(count); }
     std::vector<TxStringGridEdColumn>& Columns() { return core_.Columns(); }
     TxStringGridEdColumn& GetColumn(int index) { return core_.GetColumn(index); }
@@ -182,6 +184,7 @@ private:
     int defaultColumnWidth_ = 90;
     int titleRowHeight_ = 0;
     bool autoRowHeight_ = false;
+    bool applyingColumns_ = false;  // UpdateColumns sizes the sections
     int autoRowMaxHeight_ = 0;
     int innerMargin_ = 0;
     int defaultRowHeight_ = 0;

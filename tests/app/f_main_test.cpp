@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,11 +18,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/relation_editor.h"
 #include "app/structure_tree_widget.h"
+#include "app/table_designer.h"
 #include "app/view_editor.h"
 #include "app_test_support.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xImprovedComps.h"
+#include "kit/xStringGridEd.h"
 #include "kit/xdlg_scripted.h"
 #include "schema/f_createdbdlg.h"
 
@@ -211,7 +215,11 @@ TEST_F(MainWindowTest, KeepsBoundsTabAndFileBoxBetweenRuns) {
         Main.pc->setCurrentIndex(2);
         Main.cbFile->setEditText(mdb);
         Main.actDBOpen->trigger();
+        // Widths dragged in the designers' grids outlive a reload of them.
+        Main.tableTab->sgFld->horizontalHeader()->resizeSection(1, 177);
+        Main.relationTab->sgRel->horizontalHeader()->resizeSection(0, 133);
         Main.actDBClose->trigger();
+        EXPECT_EQ(Main.tableTab->sgFld->columnWidth(1), 177);
         Main.cbFile->setEditText("typed but not opened");
         QFont memoFont = Main.viewTab->mView->font();
         memoFont.setPixelSize(15);
@@ -226,6 +234,8 @@ TEST_F(MainWindowTest, KeepsBoundsTabAndFileBoxBetweenRuns) {
     EXPECT_EQ(Main.cbFile->items(), QStringList{mdb});
     EXPECT_EQ(Main.cbFile->currentText(), "typed but not opened");
     EXPECT_EQ(Main.geometry(), QRect(0, 20, 800, 560));
+    EXPECT_EQ(Main.tableTab->sgFld->columnWidth(1), 177);
+    EXPECT_EQ(Main.relationTab->sgRel->columnWidth(0), 133);
     // Nothing is opened at start-up.
     EXPECT_FALSE(Main.session().DBOpened());
     EXPECT_TRUE(dialogs.transcript().isEmpty());
