@@ -57,6 +57,16 @@ public:
         r.push_back(chance(50) ? Value() : Value::text("c" + std::to_string(pick(999))));
         return r;
     }
+    // An OLE value: none, a few bytes, or enough for a long-value page or a
+    // chain of them.
+    Value picture() {
+        static const uint32_t sizes[] = {0, 16, 1500, 9000};
+        const uint32_t kind = pick(5);
+        if (kind == 4) return Value();
+        Blob bytes(sizes[kind] + pick(64));
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(pick(256));
+        return Value::binary(std::move(bytes));
+    }
     bool chance(int oneIn) { return pick(static_cast<uint32_t>(oneIn)) == 0; }
     uint32_t pick(uint32_t below) { return std::uniform_int_distribution<uint32_t>(0, below - 1)(random_); }
 
@@ -215,16 +225,33 @@ Scenario newTableScenario() {
 
 class RandomEditsOfNewFile : public testing::TestWithParam<JetVersion> {};
 
+#ifdef TABULON_SANITIZED
+constexpr int kOperations = 1000, kBatch = 250;
+#else
+constexpr int kOperations = 10000, kBatch = 1000;
+#endif
+
+// Ten thousand operations (a thousand under the sanitizers) on the
+// editor's table with an OLE column added.
 TEST_P(RandomEditsOfNewFile, RowsIndexesAndCheckerAgreeWithTheModel) {
     testing_support::TempDir dir;
     const bool ace = isAce(GetParam());
     const std::string path = (dir.path() / (ace ? "edits.accdb" : "edits.mdb")).string();
-    testing_support::writeEmptyTableFile(path, GetParam(), testing_support::editorTableSpec());
-    runRandomOperations(path, newTableScenario(), ace ? 7u : 11u, 3000, 250);
-    if (!ace) {
-        const std::vector<std::string> differences = testing_support::differencesWithMdbtools(path);
-        EXPECT_TRUE(differences.empty()) << joined(differences);
-    }
+    TableSpec spec = testing_support::editorTableSpec();
+    ColumnSpec picture;
+    picture.name = "Picture";
+    picture.daoType = 11;
+    spec.columns.push_back(picture);
+    testing_support::writeEmptyTableFile(path, GetParam(), spec);
+    Scenario scenario = newTableScenario();
+    scenario.row = [](RowSource& source) {
+        std::vector<Value> r = source.row();
+        r.push_back(source.picture());
+        return r;
+    };
+    runRandomOperations(path, scenario, ace ? 7u : 11u, kOperations, kBatch);
+    const std::vector<std::string> differences = testing_support::differencesWithMdbtools(path);
+    EXPECT_TRUE(differences.empty()) << joined(differences);
 }
 
 // Names of some 200 characters sharing a long prefix: a few entries fill an
@@ -251,11 +278,13 @@ TEST_P(RandomEditsOfNewFile, DeepTreesOfLongKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RandomEditsOfNewFile,
-                         testing::Values(JetVersion::Jet3, JetVersion::Jet4, JetVersion::Ace14),
+                         testing::Values(JetVersion::Jet3, JetVersion::Jet4, JetVersion::Ace12,
+                                         JetVersion::Ace14),
                          [](const auto& p) {
-                             return p.param == JetVersion::Jet3   ? "Jet3"
-                                    : p.param == JetVersion::Jet4 ? "Jet4"
-                                                                  : "Ace14";
+                             return p.param == JetVersion::Jet3    ? "Jet3"
+                                    : p.param == JetVersion::Jet4  ? "Jet4"
+                                    : p.param == JetVersion::Ace12 ? "Ace12"
+                                                                   : "Ace14";
                          });
 
 }  // namespace
