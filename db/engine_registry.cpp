@@ -1,5 +1,7 @@
 #include "db/engine_registry.h"
 
+#include "db/user_feedback.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -62,8 +64,17 @@ EngineHandle openEngineDatabase(const QString& path, const EngineOpenOptions& op
             e.acceptedPasswords.append(options.password);
         }
     } else {
-        database = jet::Database::open(
-            enginePath(key), jet::OpenOptions{options.password.toStdString(), canChange(QFileInfo(key))});
+        const jet::OpenOptions wanted{options.password.toStdString(), canChange(QFileInfo(key))};
+        try {
+            database = jet::Database::open(enginePath(key), wanted);
+        } catch (const jet::FileInUseError& inUse) {
+            // Another program writes the file: it can still be read.
+            if (options.exclusive) throw;
+            database = jet::Database::open(enginePath(key),
+                                           jet::OpenOptions{options.password.toStdString(), false});
+            reportError(QStringLiteral("The database is opened read-only"),
+                        QString::fromStdString(inUse.what()));
+        }
         Entry e;
         e.database = database;
         e.acceptedPasswords.append(options.password);

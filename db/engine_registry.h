@@ -12,8 +12,10 @@
 // had been opened afresh.
 //
 // Files open for changing when this user may write both the file and its
-// folder (the engine's journal of a change lives next to the file), else
-// read-only; `jet::Database::pages().writable()` tells which.
+// folder (the engine's journal of a change lives next to the file) and no
+// other program writes it (that case is reported, and the file opened
+// read-only), else read-only; `jet::Database::pages().writable()` tells
+// which.
 //
 // Use from the user-interface thread only (the engine database is not
 // thread-safe either).

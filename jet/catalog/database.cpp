@@ -49,11 +49,30 @@ std::string missingObjectMessage(std::string_view name) {
 }
 
 std::shared_ptr<Database> Database::open(const std::string& path, const OpenOptions& options) {
-    // A journal left by an interrupted change is undone before anything is read.
     std::shared_ptr<FileSystem> fs = posixFileSystem();
-    recoverDatabase(*fs, path);
+    std::unique_ptr<WriterLock> lock;
+    if (options.writable) lock = WriterLock::acquire(path);
+    // A journal left by an interrupted change is undone before anything is
+    // read; one beside a file another writer holds is that writer's.
+    if (fs->exists(journalPathFor(path))) {
+        auto recover = [&] { recoverDatabase(*fs, path); };
+        try {
+            if (lock)
+                recover();
+            else
+                WriterLock::whileNoWriter(path, recover);
+        } catch (const Error& e) {
+            if (e.code() != ErrorCode::Io) throw;
+            throw Error(ErrorCode::Io,
+                        "A change to '" + path +
+                            "' was interrupted and must be rolled back before the file is read, "
+                            "but the file cannot be written (" +
+                            e.what() + "). Open it where it can be written.");
+        }
+    }
     auto db = open(fs->open(path, options.writable), path, options);
     if (options.writable) db->pages_->enableWriting(fs, journalPathFor(path));
+    db->writerLock_ = std::move(lock);
     return db;
 }
 

@@ -15,6 +15,7 @@
 #include "jet/error.h"
 #include "jet/file/header.h"
 #include "jet/file/page_store.h"
+#include "jet/file/writer_lock.h"
 #include "jet/format/table_def.h"
 #include "jet/value.h"
 
@@ -74,6 +75,14 @@ public:
     // Opens the file at `path`. Throws jet::Error: Io when it cannot be read,
     // UnrecognizedFormat ("Unrecognized database format '<path>'."),
     // BadPassword ("Not a valid password."), Corrupt.
+    //
+    // Open for writing, the database holds the writer's locks until it is
+    // destroyed (jet/file/writer_lock.h); another writer throws
+    // FileInUseError, and the file can still be opened read-only. A journal
+    // left beside the file by an interrupted change is rolled back first,
+    // whatever the mode, unless a writer holds the file (then the change is
+    // still under way); when the file cannot be written to roll it back,
+    // the open fails rather than read half-changed pages.
     static std::shared_ptr<Database> open(const std::string& path, const OpenOptions& options = {});
     // The same over any File; `path` is used in messages only.
     static std::shared_ptr<Database> open(std::unique_ptr<File> file, const std::string& path,
@@ -115,6 +124,7 @@ private:
     Database() = default;
     void loadCatalog();
 
+    std::unique_ptr<WriterLock> writerLock_;  // destroyed last, after the pages
     std::string path_;
     DatabaseHeader header_;
     std::unique_ptr<PageStore> pages_;

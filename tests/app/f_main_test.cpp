@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, CreateMakesTheChosenFileAndOpensIt) {
     EXPECT_TRUE(Main.lblDBInfo->plainText().startsWith("DB file: d.accdb, Version 4.0 (MDB)"))
         << Main.lblDBInfo->plainText().toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"a.mdb", "b.mdb", "c.accdb", "d.accdb"}));
+              (QStringList{"a.mdb", "b.mdb", "c.accdb", "d.accdb", "d.laccdb"}));
 }
 
 TEST_F(MainWindowTest, KeepsBoundsTabAndFileBoxBetweenRuns) {

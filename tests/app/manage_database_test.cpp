@@ -64,7 +64,9 @@ TEST_F(ManageDatabaseTest, InPlaceWithANewVersionCollationAndPassword) {
               "DB file: indexTestV2000.mdb, Version 14.0 (ACCDB), Collation: Dutch");
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked().front().input.value, "s3cret");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"indexTestV2000.mdb"});
+    // The open file's lock file stands beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{"indexTestV2000.ldb", "indexTestV2000.mdb"}));
     Main.btDBClose->click();
     app_test::expectSoundFile(file, "s3cret");
 }
@@ -87,7 +89,7 @@ TEST_F(ManageDatabaseTest, IntoANewFileThatReplacesAnExistingOne) {
     GetTableNames(*Main.session().DB(), tables);
     EXPECT_EQ(tables, (QStringList{"Table1", "Table2", "Table3"}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              (QStringList{"copy.mdb", "indexTestV2000.mdb"}));
+              (QStringList{"copy.ldb", "copy.mdb", "indexTestV2000.mdb"}));
     EXPECT_TRUE(Main.ManageDbDlg()->eNewFile->text().isEmpty());
     Main.btDBClose->click();
     app_test::expectSoundFile(target);

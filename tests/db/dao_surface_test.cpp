@@ -7,10 +7,12 @@
 #include <QFileInfo>
 
 #include "db/dao_database.h"
+#include "db/engine_registry.h"
 #include "db/xdbtool_MDB.h"
 #include "db_fixtures.h"
 #include "jet/crypt/header_mask.h"
 #include "jet/util/bytes.h"
+#include "kit/xdlg_scripted.h"
 
 namespace {
 
@@ -123,6 +125,29 @@ TEST(DaoSurface, ExclusiveOpenStandsAlone) {
         EXPECT_EQ(errorOf([&] { OpenMDB(path, "", false); }), inUse);
     }
     EXPECT_TRUE(OpenMDB(path, "", true)->isOpen());
+}
+
+// Another program (here an engine database of its own) writes the file:
+// the data layer opens it read-only and says so.
+TEST(DaoSurface, AFileAnotherWriterHoldsOpensReadOnlyWithAReport) {
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "V2000/testV2000.mdb");
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use(dialogs);
+    dialogs.answerMessage(mrOk);
+    jet::OpenOptions writable;
+    writable.writable = true;
+    auto other = jet::Database::open(path.toStdString(), writable);
+    {
+        const db::EngineHandle handle = db::openEngineDatabase(path);
+        EXPECT_FALSE(handle.database().pages().writable());
+        EXPECT_FALSE(handle.database().tables().empty());
+        ASSERT_EQ(dialogs.transcript().size(), 1);
+        EXPECT_TRUE(dialogs.transcript().first().contains("file already in use"))
+            << dialogs.transcript().first().toStdString();
+    }
+    other.reset();
+    EXPECT_TRUE(db::openEngineDatabase(path).database().pages().writable());
 }
 
 TEST(DaoSurface, MissingOrForeignFilesFailWithAMessage) {

@@ -1,6 +1,9 @@
-// Fixture paths and temporary copies for the tests of db/. Fixtures are read
-// in place (the catalogue surface only reads) or copied into a temporary
-// folder when a test must change a file.
+// Fixture paths and temporary copies for the tests of db/. A fixture a test
+// only reads is still opened from a copy, one per test process: the data
+// layer opens for writing whatever file it may write, which takes the
+// file's writer lock and puts a lock file beside it, and test processes
+// running side by side must not meet over the shared originals. A test that
+// changes a file copies it into a folder of its own.
 #pragma once
 
 #include "common/qt_fixture_files.h"
@@ -8,7 +11,11 @@
 namespace db_test {
 
 inline QString fixture(const QString& relative) {
-    return testing_support::qtFixture(relative);
+    static const QTemporaryDir dir;
+    const QString name = QString(relative).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString copy = dir.filePath(name);
+    if (!QFileInfo::exists(copy)) testing_support::qtCopyFixture(dir, relative, name);
+    return copy;
 }
 
 // Copies a fixture into `dir` (writable) under `name` (the fixture's own name
