@@ -1,6 +1,7 @@
-// Running statements that change data: INSERT INTO, UPDATE and DELETE, and
-// stored update, append and delete queries by name. Structure statements
-// (CREATE, ALTER, DROP) are sent on to schema_statement.h.
+// Running statements that change data: INSERT INTO, UPDATE, DELETE and
+// SELECT ... INTO (a make-table query), and stored update, append, delete
+// and make-table queries by name. Structure statements (CREATE, ALTER,
+// DROP) are sent on to schema_statement.h.
 //
 // What a caller may rely on:
 // - A statement applies completely or not at all: it runs in one page
@@ -44,8 +45,12 @@
 //   a SELECT given as an action "Cannot execute a select query."
 //   a database open read-only "Cannot update. Database or object is
 //                      read-only." (Io)
-//   SELECT ... INTO and the structure statements are refused as Unsupported
-//   for now.
+//   SELECT ... INTO a name a table or query has
+//                      "Table 'X' already exists."
+// - SELECT ... INTO makes the table from the result's columns (types kept,
+//   an AutoNumber made a Long, text 255 characters at most or else Memo,
+//   characters a field name may not hold made "_") with no index, then
+//   fills it; the count is the rows it holds.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +64,7 @@ namespace jet::sql {
 
 // Runs one statement that changes data or structure; returns the number of
 // records affected (0 for a structure statement). A text that is just the
-// name of a stored update, append or delete query runs that query.
+// name of a stored update, append, delete or make-table query runs it.
 size_t executeAction(Database& db, std::string_view sql, const ExecuteOptions& options = {});
 size_t executeActionStatement(Database& db, const Statement& statement,
                               const ExecuteOptions& options = {});
@@ -76,7 +81,8 @@ size_t executeStoredAction(Database& db, std::string_view queryName,
 // they must.
 bool changesDatabase(const Statement& statement);
 
-// Whether `name` is a stored update, append or delete query of `db`.
+// Whether `name` is a stored update, append, delete or make-table query of
+// `db`.
 bool isStoredAction(Database& db, std::string_view name);
 
 }  // namespace jet::sql

@@ -46,6 +46,9 @@ size_t runUpdate(Database& db, const Statement& statement, const UpdateStatement
                  const ExecuteOptions& options);
 size_t runDelete(Database& db, const Statement& statement, const DeleteStatement& remove,
                  const ExecuteOptions& options);
+// SELECT ... INTO: refused for a name a table or query has.
+size_t runMakeTable(Database& db, const Statement& statement, const Query& query,
+                    const ExecuteOptions& options);
 
 extern const char* const kNotUpdateableQueryMessage;
 

@@ -86,7 +86,8 @@ std::string nameOfText(std::string_view sql) {
 }
 
 bool isActionKind(QueryKind kind) {
-    return kind == QueryKind::Update || kind == QueryKind::Append || kind == QueryKind::Delete;
+    return kind == QueryKind::Update || kind == QueryKind::Append || kind == QueryKind::Delete ||
+           kind == QueryKind::MakeTable;
 }
 
 size_t runInTransaction(Database& db, const Statement& statement, const ExecuteOptions& options) {
@@ -103,15 +104,21 @@ size_t runInTransaction(Database& db, const Statement& statement, const ExecuteO
             affected = detail::runUpdate(db, statement, *update, options);
         } else if (const auto* remove = std::get_if<DeleteStatement>(&statement.body)) {
             affected = detail::runDelete(db, statement, *remove, options);
+        } else if (const Query* query = statement.query()) {
+            affected = detail::runMakeTable(db, statement, *query, options);
         }
         if (transaction) transaction->commit();
         return affected;
     } catch (...) {
         if (transaction) {
             transaction.reset();
-            // The editors read the definitions again while they wrote; what
-            // they read is undone with the pages.
-            for (const CatalogObject* o : db.tables(true)) db.forgetTableDef(o->tdefPage());
+            // The editors read the definitions again while they wrote (a
+            // make-table query the catalogue too); what they read is undone
+            // with the pages.
+            if (statement.query())
+                db.reloadCatalog();
+            else
+                for (const CatalogObject* o : db.tables(true)) db.forgetTableDef(o->tdefPage());
         }
         throw;
     }
@@ -138,9 +145,9 @@ size_t executeActionStatement(Database& db, const Statement& statement,
                               const ExecuteOptions& options) {
     switch (statement.kind()) {
         case StatementKind::Select:
+            if (changesDatabase(statement)) return runInTransaction(db, statement, options);
+            throw Error(ErrorCode::InvalidArgument, kSelectNotActionMessage);
         case StatementKind::Crosstab:
-            if (changesDatabase(statement))
-                throw Error(ErrorCode::Unsupported, "This statement is not supported yet.");
             throw Error(ErrorCode::InvalidArgument, kSelectNotActionMessage);
         case StatementKind::Insert:
         case StatementKind::Update:
