@@ -42,12 +42,44 @@ jet::IndexSpec constraintIndex(const Constraint& k, const std::vector<std::strin
         index.primary = true;
     } else if (k.kind == ConstraintKind::Unique) {
         index.unique = true;
-    } else if (k.kind == ConstraintKind::ForeignKey) {
-        unsupported("FOREIGN KEY (relationships)");
     } else if (k.kind == ConstraintKind::Check) {
         unsupported("CHECK");
     }
     return index;
+}
+
+// A FOREIGN KEY constraint as an enforced relationship: REFERENCES without
+// columns names the referenced table's primary key; ON UPDATE CASCADE and
+// ON DELETE CASCADE / SET NULL become the relationship's options.
+jet::RelationSpec relationOf(Database& db, const Constraint& k, const std::string& table,
+                             const std::vector<std::string>& columns) {
+    if (k.noIndex) unsupported("FOREIGN KEY ... NO INDEX");
+    if (k.onUpdate == ReferentialAction::SetNull) unsupported("ON UPDATE SET NULL");
+    std::vector<std::string> referenced = k.referencedColumns;
+    if (referenced.empty()) {
+        const std::shared_ptr<const jet::TableDef> def = db.table(k.referencedTable);
+        for (const IndexDef& ix : def->indexes)
+            if (ix.isPrimaryKey())
+                for (const jet::IndexColumn& ic : def->realIndexOf(ix).columns)
+                    if (const jet::ColumnDef* c = def->columnByNumber(ic.columnNumber))
+                        referenced.push_back(c->name);
+        if (referenced.empty())
+            throw Error(ErrorCode::InvalidArgument,
+                        "No unique index found for the referenced field of the primary table.");
+    }
+    if (referenced.size() != columns.size())
+        throw Error(ErrorCode::InvalidArgument,
+                    "Number of referencing fields and referenced fields are not the same.");
+    jet::RelationSpec relation;
+    relation.name = k.name;
+    relation.table = k.referencedTable;
+    relation.foreignTable = table;
+    for (size_t i = 0; i < columns.size(); ++i)
+        relation.fields.push_back(jet::RelationField{referenced[i], columns[i]});
+    if (k.onUpdate == ReferentialAction::Cascade) relation.attributes |= kRelationCascadeUpdates;
+    if (k.onDelete == ReferentialAction::Cascade) relation.attributes |= kRelationCascadeDeletes;
+    if (k.onDelete == ReferentialAction::SetNull) relation.attributes |= kRelationCascadeNull;
+    return relation;
 }
 
 std::string uniqueName(const std::string& base, std::vector<jet::IndexSpec>& taken) {
@@ -63,10 +95,16 @@ std::string uniqueName(const std::string& base, std::vector<jet::IndexSpec>& tak
 void createTable(Database& db, const CreateTableStatement& s) {
     jet::TableSpec spec;
     spec.name = s.table;
+    // Foreign keys become relationships once the table stands.
+    std::vector<std::pair<const Constraint*, std::vector<std::string>>> foreignKeys;
     for (const ColumnDef& c : s.columns) {
         spec.columns.push_back(columnSpec(c));
         for (const Constraint& k : c.constraints) {
             if (k.kind == ConstraintKind::NotNull) continue;
+            if (k.kind == ConstraintKind::ForeignKey) {
+                foreignKeys.emplace_back(&k, std::vector<std::string>{c.name});
+                continue;
+            }
             jet::IndexSpec index = constraintIndex(k, {c.name}, "");
             if (index.name.empty())
                 index.name = uniqueName(index.primary ? "PrimaryKey" : "Index", spec.indexes);
@@ -74,12 +112,18 @@ void createTable(Database& db, const CreateTableStatement& s) {
         }
     }
     for (const Constraint& k : s.constraints) {
+        if (k.kind == ConstraintKind::ForeignKey) {
+            foreignKeys.emplace_back(&k, k.columns);
+            continue;
+        }
         jet::IndexSpec index = constraintIndex(k, k.columns, "");
         if (index.name.empty())
             index.name = uniqueName(index.primary ? "PrimaryKey" : "Index", spec.indexes);
         spec.indexes.push_back(std::move(index));
     }
     SchemaEditor(db).createTable(spec);
+    for (const auto& [k, columns] : foreignKeys)
+        SchemaEditor(db).createRelation(relationOf(db, *k, s.table, columns));
 }
 
 // A column name the table does not have, for the column being changed to
@@ -106,6 +150,10 @@ void alterColumn(Database& db, const AlterTableStatement& s) {
         });
     for (const Constraint& k : s.column.constraints) {
         if (k.kind == ConstraintKind::NotNull) continue;
+        if (k.kind == ConstraintKind::ForeignKey) {
+            SchemaEditor(db).createRelation(relationOf(db, k, table, {spec.name}));
+            continue;
+        }
         SchemaEditor(db).createIndex(
             table, constraintIndex(k, {spec.name},
                                    k.kind == ConstraintKind::PrimaryKey ? "PrimaryKey" : spec.name));
@@ -119,6 +167,10 @@ void alterTable(Database& db, const AlterTableStatement& s) {
             schema.addColumn(s.table, columnSpec(s.column));
             for (const Constraint& k : s.column.constraints) {
                 if (k.kind == ConstraintKind::NotNull) continue;
+                if (k.kind == ConstraintKind::ForeignKey) {
+                    schema.createRelation(relationOf(db, k, s.table, {s.column.name}));
+                    continue;
+                }
                 schema.createIndex(s.table, constraintIndex(k, {s.column.name},
                                                             k.kind == ConstraintKind::PrimaryKey
                                                                 ? "PrimaryKey"
@@ -130,6 +182,10 @@ void alterTable(Database& db, const AlterTableStatement& s) {
             schema.dropColumn(s.table, s.name);
             return;
         case AlterAction::AddConstraint:
+            if (s.constraint.kind == ConstraintKind::ForeignKey) {
+                schema.createRelation(relationOf(db, s.constraint, s.table, s.constraint.columns));
+                return;
+            }
             schema.createIndex(s.table,
                                constraintIndex(s.constraint, s.constraint.columns,
                                                s.constraint.kind == ConstraintKind::PrimaryKey
@@ -137,6 +193,12 @@ void alterTable(Database& db, const AlterTableStatement& s) {
                                                    : "Index"));
             return;
         case AlterAction::DropConstraint:
+            // A foreign key's constraint is a relationship of the table.
+            for (const Relation& r : db.relations())
+                if (sameName(r.name, s.name) && sameName(r.foreignTable, s.table)) {
+                    schema.dropRelation(r.name);
+                    return;
+                }
             schema.dropIndex(s.table, s.name);
             return;
         case AlterAction::AlterColumn:

@@ -7,8 +7,12 @@
 // as it was. ALTER COLUMN keeps the column's place, converts its values as
 // UPDATE does (a value that does not convert refuses the statement) and
 // makes the indexes over it again; it is refused for a column of a
-// relationship. FOREIGN KEY constraints and CHECK are refused
-// (Unsupported).
+// relationship. A FOREIGN KEY constraint (on a column, of the table, or
+// added) is an enforced relationship with the index pair Access writes;
+// REFERENCES without columns takes the referenced table's primary key, ON
+// UPDATE CASCADE and ON DELETE CASCADE / SET NULL its options; DROP
+// CONSTRAINT of its name drops it. CHECK, NO INDEX and ON UPDATE SET NULL
+// are refused (Unsupported).
 #pragma once
 
 #include "jet/catalog/database.h"

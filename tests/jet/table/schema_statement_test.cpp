@@ -10,9 +10,11 @@
 #include "jet/catalog/database.h"
 #include "jet/error.h"
 #include "jet/file/file.h"
+#include "jet/sql/executor/action.h"
 #include "jet/sql/executor/schema_statement.h"
 #include "jet/sql/parser/parser.h"
 #include "jet/table/table_editor.h"
+#include "jet/write/relation_writer.h"
 #include "jet/write/create_database.h"
 #include "support/fixtures.h"
 #include "support/mdbtools_compare.h"
@@ -70,6 +72,65 @@ TEST(SchemaStatements, DesignChangesThroughDdl) {
         EXPECT_EQ(def->indexes.size(), 1u);
         EXPECT_EQ(def->findColumn("Placed"), nullptr);
         EXPECT_NE(def->findColumn("Note"), nullptr);
+        db.reset();
+        std::shared_ptr<Database> reread = Database::open(path);
+        const CheckReport report = checkDatabase(*reread);
+        EXPECT_TRUE(report.ok()) << (report.problems.empty() ? "" : report.problems.front());
+        EXPECT_TRUE(testing_support::differencesWithMdbtools(path).empty());
+    }
+}
+
+
+// FOREIGN KEY constraints are enforced relationships with their options; a
+// statement whose relationship is refused leaves no table behind.
+TEST(SchemaStatements, ForeignKeysBecomeRelationships) {
+    for (JetVersion v : {JetVersion::Jet4, JetVersion::Ace14}) {
+        testing_support::TempDir dir;
+        const std::string path = (dir.path() / (isAce(v) ? "f.accdb" : "f.mdb")).string();
+        CreateOptions options;
+        options.version = v;
+        createDatabase(*posixFileSystem(), path, options);
+        OpenOptions writable;
+        writable.writable = true;
+        std::shared_ptr<Database> db = Database::open(path, writable);
+        auto run = [&](const std::string& sql) {
+            sql::executeSchemaStatement(*db, sql::parseStatement(sql));
+        };
+        run("CREATE TABLE Customers (Id LONG CONSTRAINT pk PRIMARY KEY, Name TEXT(20))");
+        run("CREATE TABLE Orders (No LONG PRIMARY KEY, Cust LONG, "
+            "CONSTRAINT fkCust FOREIGN KEY (Cust) REFERENCES Customers ON DELETE CASCADE)");
+        try {
+            run("CREATE TABLE Broken (A LONG, CONSTRAINT fkA FOREIGN KEY (A) REFERENCES Customers (Name))");
+            ADD_FAILURE() << "a relationship without a unique index was made";
+        } catch (const Error&) {
+        }
+        EXPECT_EQ(db->findObject("Broken"), nullptr);
+
+        std::vector<Relation> relations = db->relations();
+        ASSERT_EQ(relations.size(), 1u);
+        EXPECT_EQ(relations[0].name, "fkCust");
+        EXPECT_EQ(relations[0].table, "Customers");
+        EXPECT_EQ(relations[0].foreignTable, "Orders");
+        EXPECT_EQ(relations[0].fields.at(0).name, "Id");
+        EXPECT_NE(relations[0].attributes & kRelationCascadeDeletes, 0u);
+        EXPECT_EQ(relations[0].attributes & kRelationDontEnforce, 0u);
+        {
+            TableEditor customers(*db, "Customers");
+            customers.insert(std::vector<Value>{Value::integer(1), Value::text("Ann")});
+            TableEditor orders(*db, "Orders");
+            orders.insert(std::vector<Value>{Value::integer(10), Value::integer(1)});
+            EXPECT_THROW(orders.insert(std::vector<Value>{Value::integer(11), Value::integer(2)}),
+                         Error);
+        }
+        sql::executeAction(*db, "DELETE FROM Customers WHERE Id = 1");
+        EXPECT_EQ(sql::executeAction(*db, "DELETE FROM Orders"), 0u) << "the order was not cascaded";
+
+        run("ALTER TABLE Orders DROP CONSTRAINT fkCust");
+        EXPECT_TRUE(db->relations().empty());
+        run("ALTER TABLE Orders ADD CONSTRAINT again FOREIGN KEY (Cust) REFERENCES Customers (Id) "
+            "ON UPDATE CASCADE");
+        ASSERT_EQ(db->relations().size(), 1u);
+        EXPECT_NE(db->relations()[0].attributes & kRelationCascadeUpdates, 0u);
         db.reset();
         std::shared_ptr<Database> reread = Database::open(path);
         const CheckReport report = checkDatabase(*reread);
