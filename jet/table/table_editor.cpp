@@ -445,28 +445,44 @@ void TableEditor::updateRow(RowPointer id, std::span<const Value> values) {
         const std::vector<RowKey> newKeys = keysOf(row);
         std::vector<RowKey> oldKeys;
         for (const IndexPlan& plan : indexes_) oldKeys.push_back(keyOf(plan, old));
-        checkKeys(raw, newKeys, id);
+        // A key the update leaves as it was cannot collide: only the keys
+        // that change are looked up in their unique indexes.
+        std::vector<RowKey> changedKeys = newKeys;
+        for (size_t i = 0; i < changedKeys.size(); ++i)
+            if (changedKeys[i].key == oldKeys[i].key && !changedKeys[i].anyNull)
+                changedKeys[i].key.reset();
+        checkKeys(raw, changedKeys, id);
 
         // Where the row's bytes are now: its own slot or, for a row moved
         // before, the slot its overflow pointer names.
         std::optional<RowPointer> target;
         {
-            DataPageRows home = DataPageRows::parse(Bytes(*store.page(id.page)), v);
-            const StoredRow& slot = home.rows().at(id.row);
-            if (slot.flags & kRowOverflowFlag) {
-                target = RowPointer::fromPacked(readU32(slot.bytes, 0, "an overflow pointer"));
-                DataPageRows there = DataPageRows::parse(Bytes(*store.page(target->page)), v);
-                releaseLongValues(there.rows().at(target->row).bytes);
+            const PageRef home = store.page(id.page);
+            const Bytes homeBytes(*home);
+            const RowSlot slot = dataPageRow(homeBytes, v, id.row);
+            if (slot.overflow) {
+                target = RowPointer::fromPacked(readU32(homeBytes, slot.start, "an overflow pointer"));
+                const PageRef there = store.page(target->page);
+                const RowSlot moved = dataPageRow(Bytes(*there), v, target->row);
+                releaseLongValues(Bytes(*there).subspan(moved.start, moved.end - moved.start));
             } else {
-                releaseLongValues(slot.bytes);
+                releaseLongValues(homeBytes.subspan(slot.start, slot.end - slot.start));
             }
         }
         std::vector<uint8_t> bytes = encode(row);
         const RowPointer place = target.value_or(id);
-        DataPageRows page = DataPageRows::parse(Bytes(*store.page(place.page)), v);
-        if (page.fitsReplacement(place.row, bytes.size())) {
-            page.rows().at(place.row).bytes = std::move(bytes);
-            *store.writablePage(place.page) = page.encode();
+        // A row of the same length is overwritten where it lies, without
+        // taking the page apart.
+        const std::shared_ptr<Page> writable = store.writablePage(place.page);
+        const RowSlot current = dataPageRow(Bytes(*writable), v, place.row);
+        const bool sameLength = static_cast<size_t>(current.end - current.start) == bytes.size();
+        std::optional<DataPageRows> page;
+        if (!sameLength) page = DataPageRows::parse(Bytes(*writable), v);
+        if (sameLength) {
+            std::copy(bytes.begin(), bytes.end(), writable->begin() + current.start);
+        } else if (page->fitsReplacement(place.row, bytes.size())) {
+            page->rows().at(place.row).bytes = std::move(bytes);
+            *writable = page->encode();
         } else {
             // The row moves; its slot keeps its id with a pointer to the
             // new place, which is flagged deleted so that a scan meets the
