@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "jet/catalog/consistency_check.h"
 #include "jet/catalog/database.h"
 #include "jet/compact/compactor.h"
@@ -37,23 +38,10 @@
 
 namespace fs = std::filesystem;
 using namespace jet;
+using bench::column;
+using bench::seconds;
 
 namespace {
-
-double seconds(const std::function<void()>& step) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-ColumnSpec column(const char* name, int daoType, int size = 0) {
-    ColumnSpec c;
-    c.name = name;
-    c.daoType = daoType;
-    c.size = size;
-    c.allowZeroLength = true;
-    return c;
-}
 
 TableSpec bigTable() {
     TableSpec spec;

@@ -25,9 +25,6 @@
 namespace jet {
 namespace {
 
-constexpr const char* kFieldInIndexMessage =
-    "Cannot delete a field that is part of an index or is needed by the system.";
-
 // In a stored row: the null-mask bit of column `to` becomes that of column
 // `from`, or clear (null) when the row was written before `from` existed.
 // A row written before `to` existed has no bit for it and stays as it is:
@@ -157,14 +154,7 @@ void SchemaEditor::replaceColumn(std::string_view table, std::string_view droppe
                     "field '" + std::string(successor) + "' of table '" + def.name +
                         "' cannot take the place of field '" + gone.name +
                         "': it must be a field added after it");
-    for (const RealIndexDef& real : def.realIndexes)
-        for (const IndexColumn& ic : real.columns)
-            if (ic.columnNumber == newNumber) throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
-    for (const Relation& r : db_.relations())
-        for (const RelationField& f : r.fields)
-            if ((sameName(r.table, def.name) && sameName(f.name, gone.name)) ||
-                (sameName(r.foreignTable, def.name) && sameName(f.foreignName, gone.name)))
-                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+    schema::refuseDroppingUsedColumn(db_, def, gone);
     // Tables TableEditor cannot change cannot have their rows touched here
     // either (attachment, multi-value and calculated fields).
     (void)TableEditor(db_, table);

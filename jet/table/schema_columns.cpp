@@ -38,6 +38,19 @@ void checkColumnNames(const TableDef& def, std::string_view newName, std::string
 
 }  // namespace
 
+void schema::refuseDroppingUsedColumn(Database& db, const TableDef& def, const ColumnDef& column) {
+    for (const RealIndexDef& real : def.realIndexes)
+        for (const IndexColumn& ic : real.columns)
+            if (ic.columnNumber == column.number)
+                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+    // A relationship not enforced has no index, but names the field still.
+    for (const Relation& r : db.relations())
+        for (const RelationField& f : r.fields)
+            if ((sameName(r.table, def.name) && sameName(f.name, column.name)) ||
+                (sameName(r.foreignTable, def.name) && sameName(f.foreignName, column.name)))
+                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+}
+
 void SchemaEditor::addColumn(std::string_view table, const ColumnSpec& column) {
     const JetVersion v = db_.version();
     TableDef def = schema::storedDefinition(db_, table);
@@ -104,16 +117,7 @@ void SchemaEditor::dropColumn(std::string_view table, std::string_view column) {
     TableDef def = schema::storedDefinition(db_, table);
     const size_t at = schema::columnIndexOrThrow(def, column);
     const ColumnDef gone = def.columns[at];
-    for (const RealIndexDef& real : def.realIndexes)
-        for (const IndexColumn& ic : real.columns)
-            if (ic.columnNumber == gone.number)
-                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
-    // A relationship not enforced has no index, but names the field still.
-    for (const Relation& r : db_.relations())
-        for (const RelationField& f : r.fields)
-            if ((sameName(r.table, def.name) && sameName(f.name, gone.name)) ||
-                (sameName(r.foreignTable, def.name) && sameName(f.foreignName, gone.name)))
-                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+    schema::refuseDroppingUsedColumn(db_, def, gone);
     if (def.columns.size() == 1) refuse("No field defined--cannot append TableDef or Index.");
     // The long values of old rows keep their maps, so their pages stay the
     // table's until the file is compacted.

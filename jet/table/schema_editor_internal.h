@@ -112,6 +112,10 @@ std::vector<uint32_t> indexTreePages(Database& db, const RealIndexDef& real);
 void releaseIndexPages(Database& db, PageAllocator& allocator, const RealIndexDef& real,
                        const std::vector<uint32_t>& treePages);
 
+// Refuses (Constraint, in Access's words) to drop the column `column` of
+// `def` while an index or a relationship (enforced or not) uses it.
+void refuseDroppingUsedColumn(Database& db, const TableDef& def, const ColumnDef& column);
+
 // Access's message for something it cannot find by name.
 [[noreturn]] void notFound(const std::string& what);
 
