@@ -25,14 +25,21 @@ std::string lowered(std::string s) {
     return s;
 }
 
-// A whole-file POSIX write lock, not waiting for it.
+// A file system that keeps no locks (some network shares) cannot tell of
+// another writer either; the file is then used without the lock.
+bool locksUnsupported(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// A whole-file POSIX write lock, not waiting for it; false when another
+// process holds a lock on the file.
 bool lockWhole(int fd) {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    return ::fcntl(fd, F_SETLK, &lock) == 0;
+    return ::fcntl(fd, F_SETLK, &lock) == 0 || locksUnsupported(errno);
 }
 
 // Access's entry of one user: the computer's name, then the user's.
@@ -65,8 +72,11 @@ std::string lockFilePathFor(const std::string& databasePath) {
 
 std::unique_ptr<WriterLock> WriterLock::acquire(const std::string& databasePath) {
     const int databaseFd = ::open(databasePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (databaseFd < 0) failIo("Could not open", databasePath);
-    if (::flock(databaseFd, LOCK_EX | LOCK_NB) != 0) {
+    if (databaseFd < 0) {
+        if (errno == ENOENT) throw Error(ErrorCode::Io, "Could not find file '" + databasePath + "'.");
+        failIo("Could not open", databasePath);
+    }
+    if (::flock(databaseFd, LOCK_EX | LOCK_NB) != 0 && !locksUnsupported(errno)) {
         const int error = errno;
         ::close(databaseFd);
         if (error == EWOULDBLOCK) throw FileInUseError(inUseMessage(databasePath));
@@ -107,7 +117,7 @@ bool WriterLock::whileNoWriter(const std::string& databasePath,
                                const std::function<void()>& body) {
     const int fd = ::open(databasePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) failIo("Could not open", databasePath);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !locksUnsupported(errno)) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK) return false;

@@ -167,7 +167,7 @@ void SchemaEditor::replaceColumn(std::string_view table, std::string_view droppe
     def.columns.erase(def.columns.begin() + static_cast<std::ptrdiff_t>(goneAt));
     std::stable_sort(def.columns.begin(), def.columns.end(),
                      [](const ColumnDef& a, const ColumnDef& b) { return a.number < b.number; });
-    std::erase(def.definitionOrder, oldNumber);  // the dropped one's entry is now its
+    std::erase(def.definitionOrder, oldNumber);  // the dropped one's entry is the successor's now
     for (RealIndexDef& real : def.realIndexes)
         for (IndexColumn& ic : real.columns)
             if (ic.columnNumber == oldNumber) ic.columnNumber = newNumber;
