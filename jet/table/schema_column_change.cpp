@@ -9,6 +9,7 @@
 // Rows keep their size and place, hence their ids, index entries and long
 // values.
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "jet/error.h"
@@ -178,20 +179,15 @@ void SchemaEditor::replaceColumn(std::string_view table, std::string_view droppe
             lv.columnNumber = newNumber;
     }
 
-    PropertyBlob properties = schema::tableProperties(db_, def.tdefPage);
-    const bool hadProperties = properties.forObject(gone.name) != nullptr;
-    if (hadProperties) {
-        schema::requireFaithfulProperties(db_, def.tdefPage);
-        std::erase_if(properties.maps,
-                      [&](const PropertyMap& m) { return sameName(m.objectName, gone.name); });
-    }
+    const std::optional<PropertyBlob> properties =
+        schema::propertiesWithoutColumn(db_, def.tdefPage, gone.name);
     (void)encodeTableDef(def, v, db_.codePage());
 
     inTransaction([&] {
         PageAllocator allocator(db_);
         moveNullMaskBitInRows(db_.pages(), v, def, oldNumber, newNumber);
         schema::replaceDefinition(db_, allocator, def);
-        if (hadProperties) schema::storeTableProperties(db_, def.tdefPage, properties);
+        if (properties) schema::storeTableProperties(db_, def.tdefPage, *properties);
     });
 }
 

@@ -51,6 +51,16 @@ void schema::refuseDroppingUsedColumn(Database& db, const TableDef& def, const C
                 throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
 }
 
+std::optional<PropertyBlob> schema::propertiesWithoutColumn(Database& db, uint32_t tdefPage,
+                                                            const std::string& column) {
+    PropertyBlob properties = tableProperties(db, tdefPage);
+    if (properties.forObject(column) == nullptr) return std::nullopt;
+    requireFaithfulProperties(db, tdefPage);
+    std::erase_if(properties.maps,
+                  [&](const PropertyMap& m) { return sameName(m.objectName, column); });
+    return properties;
+}
+
 void SchemaEditor::addColumn(std::string_view table, const ColumnSpec& column) {
     const JetVersion v = db_.version();
     TableDef def = schema::storedDefinition(db_, table);
@@ -124,19 +134,14 @@ void SchemaEditor::dropColumn(std::string_view table, std::string_view column) {
     def.columns.erase(def.columns.begin() + static_cast<std::ptrdiff_t>(at));
     std::erase(def.definitionOrder, gone.number);
 
-    PropertyBlob properties = schema::tableProperties(db_, def.tdefPage);
-    const bool hadProperties = properties.forObject(gone.name) != nullptr;
-    if (hadProperties) {
-        schema::requireFaithfulProperties(db_, def.tdefPage);
-        std::erase_if(properties.maps,
-                      [&](const PropertyMap& m) { return sameName(m.objectName, gone.name); });
-    }
+    const std::optional<PropertyBlob> properties =
+        schema::propertiesWithoutColumn(db_, def.tdefPage, gone.name);
     (void)encodeTableDef(def, v, db_.codePage());
 
     inTransaction([&] {
         PageAllocator allocator(db_);
         schema::replaceDefinition(db_, allocator, def);
-        if (hadProperties) schema::storeTableProperties(db_, def.tdefPage, properties);
+        if (properties) schema::storeTableProperties(db_, def.tdefPage, *properties);
     });
 }
 

@@ -81,6 +81,10 @@ size_t columnIndexOrThrow(const TableDef& def, std::string_view name);
 // The property maps Access gives a new column, from the same rules as a new
 // table's.
 std::vector<PropertyMap> columnPropertyMaps(const ColumnSpec& column, JetVersion v);
+// The table's property blob without the maps of column `column`, checked
+// to be written back faithfully; nothing when the column has none.
+std::optional<PropertyBlob> propertiesWithoutColumn(Database& db, uint32_t tdefPage,
+                                                    const std::string& column);
 // Rewrites the LvProp of the table's MSysObjects row.
 void storeTableProperties(Database& db, uint32_t tdefPage, const PropertyBlob& blob);
 
