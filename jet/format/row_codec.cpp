@@ -2,14 +2,23 @@
 
 namespace jet {
 
-RowView::RowView(Bytes row, JetVersion v, bool tableHasVarColumns) : row_(row), version_(v) {
+NullMaskPlace nullMaskPlace(Bytes row, JetVersion v) {
     const bool jet3 = isJet3(v);
     if (row.size() < (jet3 ? 1u : 2u)) throwCorrupt("a row is shorter than its header");
-    columnCount_ = jet3 ? readU8(row, 0) : readU16(row, 0);
-    size_t maskLen = (columnCount_ + 7u) / 8u;
+    NullMaskPlace place;
+    place.columnCount = jet3 ? readU8(row, 0) : readU16(row, 0);
+    const size_t maskLen = (place.columnCount + 7u) / 8u;
     if (maskLen > row.size()) throwCorrupt("a row's null mask is longer than the row");
-    nullMask_ = row.subspan(row.size() - maskLen);
-    size_t end = row.size() - maskLen;  // first byte after the variable bookkeeping
+    place.offset = row.size() - maskLen;
+    return place;
+}
+
+RowView::RowView(Bytes row, JetVersion v, bool tableHasVarColumns) : row_(row), version_(v) {
+    const bool jet3 = isJet3(v);
+    const NullMaskPlace mask = nullMaskPlace(row, v);
+    columnCount_ = mask.columnCount;
+    nullMask_ = row.subspan(mask.offset);
+    size_t end = mask.offset;  // first byte after the variable bookkeeping
 
     if (!tableHasVarColumns) {
         return;

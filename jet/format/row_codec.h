@@ -13,6 +13,16 @@
 
 namespace jet {
 
+// A stored row's column count (its first byte in Jet 3, first two later)
+// and where its null mask starts: the mask is the row's last
+// (count + 7) / 8 bytes, one bit per column number. Throws jet::Error
+// (Corrupt) when the row is too short for them.
+struct NullMaskPlace {
+    uint16_t columnCount = 0;
+    size_t offset = 0;
+};
+NullMaskPlace nullMaskPlace(Bytes row, JetVersion v);
+
 class RowView {
 public:
     // Throws jet::Error (Corrupt) when the row's own bookkeeping is inconsistent.

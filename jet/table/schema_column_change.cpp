@@ -15,10 +15,10 @@
 #include "jet/error.h"
 #include "jet/file/page_store.h"
 #include "jet/format/data_page.h"
+#include "jet/format/row_codec.h"
 #include "jet/format/usage_map.h"
 #include "jet/table/schema_editor.h"
 #include "jet/table/schema_editor_internal.h"
-#include "jet/table/table_editor.h"
 #include "jet/util/bytes.h"
 #include "jet/util/names.h"
 #include "jet/write/table_def_writer.h"
@@ -31,13 +31,10 @@ namespace {
 // A row written before `to` existed has no bit for it and stays as it is:
 // both columns read as null there.
 void moveNullMaskBit(std::span<uint8_t> row, JetVersion v, uint16_t from, uint16_t to) {
-    const bool jet3 = isJet3(v);
-    if (row.size() < (jet3 ? 1u : 2u)) throwCorrupt("a row is shorter than its header");
-    const uint16_t count = jet3 ? row[0] : readU16(Bytes(row), 0);
-    const size_t maskLen = (count + 7u) / 8u;
-    if (maskLen > row.size()) throwCorrupt("a row's null mask is longer than the row");
+    const NullMaskPlace place = nullMaskPlace(Bytes(row), v);
+    const uint16_t count = place.columnCount;
     if (to >= count) return;
-    uint8_t* mask = row.data() + (row.size() - maskLen);
+    uint8_t* mask = row.data() + place.offset;
     const bool set = from < count && ((mask[from / 8] >> (from % 8)) & 1);
     const uint8_t bit = static_cast<uint8_t>(1u << (to % 8));
     mask[to / 8] = static_cast<uint8_t>(set ? (mask[to / 8] | bit) : (mask[to / 8] & ~bit));
@@ -116,13 +113,10 @@ void SchemaEditor::changeColumn(std::string_view table, std::string_view column,
                                 const CopyValues& copyValues) {
     const std::shared_ptr<const TableDef> def = db_.table(table);
     const ColumnDef& old = def->columns[schema::columnIndexOrThrow(*def, column)];
-    for (const Relation& r : db_.relations())
-        for (const RelationField& f : r.fields)
-            if ((sameName(r.table, def->name) && sameName(f.name, old.name)) ||
-                (sameName(r.foreignTable, def->name) && sameName(f.foreignName, old.name)))
-                throw Error(ErrorCode::Constraint,
-                            "The field '" + old.name + "' is part of the relationship '" + r.name +
-                                "'. Delete the relationship before you change the field.");
+    if (const std::optional<Relation> r = schema::relationUsing(db_, *def, old))
+        throw Error(ErrorCode::Constraint,
+                    "The field '" + old.name + "' is part of the relationship '" + r->name +
+                        "'. Delete the relationship before you change the field.");
     const std::string tableName = def->name;
     const std::string oldName = old.name;
     std::vector<IndexSpec> indexes = indexesOver(*def, oldName);
@@ -156,9 +150,6 @@ void SchemaEditor::replaceColumn(std::string_view table, std::string_view droppe
                         "' cannot take the place of field '" + gone.name +
                         "': it must be a field added after it");
     schema::refuseDroppingUsedColumn(db_, def, gone);
-    // Tables TableEditor cannot change cannot have their rows touched here
-    // either (attachment, multi-value and calculated fields).
-    (void)TableEditor(db_, table);
 
     // The successor takes the dropped column's number and its entry in the
     // stored definition order; the dropped column's long-value maps (its

@@ -44,11 +44,17 @@ void schema::refuseDroppingUsedColumn(Database& db, const TableDef& def, const C
             if (ic.columnNumber == column.number)
                 throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
     // A relationship not enforced has no index, but names the field still.
+    if (relationUsing(db, def, column)) throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+}
+
+std::optional<Relation> schema::relationUsing(Database& db, const TableDef& def,
+                                              const ColumnDef& column) {
     for (const Relation& r : db.relations())
         for (const RelationField& f : r.fields)
             if ((sameName(r.table, def.name) && sameName(f.name, column.name)) ||
                 (sameName(r.foreignTable, def.name) && sameName(f.foreignName, column.name)))
-                throw Error(ErrorCode::Constraint, kFieldInIndexMessage);
+                return r;
+    return std::nullopt;
 }
 
 std::optional<PropertyBlob> schema::propertiesWithoutColumn(Database& db, uint32_t tdefPage,

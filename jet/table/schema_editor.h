@@ -102,7 +102,8 @@ public:
     // how a field gets another type or size and keeps its position (add the
     // new column, copy the values across, then replace). `successor` must
     // have been added after `dropped`. Refused as dropColumn refuses
-    // `dropped`, and for the tables TableEditor does not change.
+    // `dropped`, and for tables with attachment, multi-value or calculated
+    // fields (their rows are not changed in place).
     void replaceColumn(std::string_view table, std::string_view dropped,
                        std::string_view successor);
     // Makes column `column` anew from `spec` (another type, size,

@@ -116,6 +116,8 @@ std::vector<uint32_t> indexTreePages(Database& db, const RealIndexDef& real);
 void releaseIndexPages(Database& db, PageAllocator& allocator, const RealIndexDef& real,
                        const std::vector<uint32_t>& treePages);
 
+// A relationship (enforced or not) with `column` of `def` on either side.
+std::optional<Relation> relationUsing(Database& db, const TableDef& def, const ColumnDef& column);
 // Refuses (Constraint, in Access's words) to drop the column `column` of
 // `def` while an index or a relationship (enforced or not) uses it.
 void refuseDroppingUsedColumn(Database& db, const TableDef& def, const ColumnDef& column);
