@@ -160,8 +160,12 @@ public:
     // Refused (NotFound) for a name no relationship has.
     void dropRelation(std::string_view name);
 
-private:
+    // Runs `change` (operations of this editor and others) as one change of
+    // the file: in the caller's transaction or one of its own, the catalogue
+    // read again afterwards, after a failure too.
     void inTransaction(const std::function<void()>& change);
+
+private:
 
     Database& db_;
 };

@@ -1,10 +1,7 @@
 #include "jet/sql/executor/schema_statement.h"
 
-#include <optional>
-
 #include "jet/catalog/type_codes.h"
 #include "jet/error.h"
-#include "jet/file/page_store.h"
 #include "jet/sql/executor/action.h"
 #include "jet/table/schema_editor.h"
 #include "jet/util/names.h"
@@ -126,6 +123,24 @@ void createTable(Database& db, const CreateTableStatement& s) {
         SchemaEditor(db).createRelation(relationOf(db, *k, s.table, columns));
 }
 
+// The constraints written on a column that ALTER TABLE adds or changes: an
+// index named after the column (a primary key "PrimaryKey"), or for a
+// FOREIGN KEY a relationship. NOT NULL is the column's own Required.
+void applyColumnConstraints(Database& db, const std::string& table, const std::string& column,
+                            const std::vector<Constraint>& constraints) {
+    SchemaEditor schema(db);
+    for (const Constraint& k : constraints) {
+        if (k.kind == ConstraintKind::NotNull) continue;
+        if (k.kind == ConstraintKind::ForeignKey) {
+            schema.createRelation(relationOf(db, k, table, {column}));
+            continue;
+        }
+        schema.createIndex(
+            table, constraintIndex(k, {column},
+                                   k.kind == ConstraintKind::PrimaryKey ? "PrimaryKey" : column));
+    }
+}
+
 // A column name the table does not have, for the column being changed to
 // wait under while its values move into the new one.
 std::string parkingName(const jet::TableDef& def, const std::string& column) {
@@ -148,16 +163,7 @@ void alterColumn(Database& db, const AlterTableStatement& s) {
             executeAction(db, "UPDATE [" + table + "] SET [" + std::string(to) + "]=[" +
                                   std::string(from) + "]");
         });
-    for (const Constraint& k : s.column.constraints) {
-        if (k.kind == ConstraintKind::NotNull) continue;
-        if (k.kind == ConstraintKind::ForeignKey) {
-            SchemaEditor(db).createRelation(relationOf(db, k, table, {spec.name}));
-            continue;
-        }
-        SchemaEditor(db).createIndex(
-            table, constraintIndex(k, {spec.name},
-                                   k.kind == ConstraintKind::PrimaryKey ? "PrimaryKey" : spec.name));
-    }
+    applyColumnConstraints(db, table, spec.name, s.column.constraints);
 }
 
 void alterTable(Database& db, const AlterTableStatement& s) {
@@ -165,17 +171,7 @@ void alterTable(Database& db, const AlterTableStatement& s) {
     switch (s.action) {
         case AlterAction::AddColumn: {
             schema.addColumn(s.table, columnSpec(s.column));
-            for (const Constraint& k : s.column.constraints) {
-                if (k.kind == ConstraintKind::NotNull) continue;
-                if (k.kind == ConstraintKind::ForeignKey) {
-                    schema.createRelation(relationOf(db, k, s.table, {s.column.name}));
-                    continue;
-                }
-                schema.createIndex(s.table, constraintIndex(k, {s.column.name},
-                                                            k.kind == ConstraintKind::PrimaryKey
-                                                                ? "PrimaryKey"
-                                                                : s.column.name));
-            }
+            applyColumnConstraints(db, s.table, s.column.name, s.column.constraints);
             return;
         }
         case AlterAction::DropColumn:
@@ -238,21 +234,7 @@ void executeSchemaChange(Database& db, const Statement& statement) {
 // A statement that takes several steps (a column and the index of its
 // constraint, a column made anew) is one change: all of it or nothing.
 void executeSchemaStatement(Database& db, const Statement& statement) {
-    PageStore& store = db.pages();
-    if (!store.writable()) throw Error(ErrorCode::Io, "the database is open read-only");
-    std::optional<PageTransaction> transaction;
-    if (!store.inTransaction()) transaction.emplace(store);
-    try {
-        executeSchemaChange(db, statement);
-        if (transaction) transaction->commit();
-    } catch (...) {
-        if (transaction) {
-            transaction.reset();
-            db.reloadCatalog();
-        }
-        throw;
-    }
-    if (transaction) db.reloadCatalog();
+    SchemaEditor(db).inTransaction([&] { executeSchemaChange(db, statement); });
 }
 
 }  // namespace jet::sql
