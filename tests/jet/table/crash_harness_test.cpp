@@ -30,6 +30,7 @@
 #include "jet/table/table_scan.h"
 #include "jet/value_text.h"
 #include "support/fixtures.h"
+#include "support/table_file.h"
 #include "table/table_editor_test_support.h"
 
 namespace jet {
@@ -76,12 +77,7 @@ struct Step {
     std::function<void(Database&)> schema;
 };
 
-ColumnSpec column(const char* name, int daoType) {
-    ColumnSpec c;
-    c.name = name;
-    c.daoType = daoType;
-    return c;
-}
+using testing_support::columnSpec;
 
 // Row steps with a schema change every tenth step: a column added, an
 // index over it, the column renamed, made a Double in its place, the index
@@ -92,11 +88,11 @@ std::vector<Step> stepsFor(uint32_t seed, int count) {
         return std::uniform_int_distribution<uint32_t>(0, below - 1)(random);
     };
     const std::vector<std::function<void(Database&)>> schema = {
-        [](Database& db) { SchemaEditor(db).addColumn("T", column("Extra", 4)); },
+        [](Database& db) { SchemaEditor(db).addColumn("T", columnSpec("Extra", 4)); },
         [](Database& db) { SchemaEditor(db).createIndex("T", IndexSpec{"ByExtra", {{"Extra", true}}}); },
         [](Database& db) { SchemaEditor(db).renameColumn("T", "Extra", "More"); },
         [](Database& db) {
-            SchemaEditor(db).changeColumn("T", "More", column("More", 7), "More_tmpx",
+            SchemaEditor(db).changeColumn("T", "More", columnSpec("More", 7), "More_tmpx",
                                           [&](std::string_view from, std::string_view to) {
                                               sql::executeAction(db, "UPDATE T SET [" + std::string(to) +
                                                                          "]=[" + std::string(from) + "]");

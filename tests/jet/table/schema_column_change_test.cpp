@@ -18,6 +18,7 @@
 #include "jet/table/table_editor.h"
 #include "jet/table/table_scan.h"
 #include "support/fixtures.h"
+#include "support/table_file.h"
 #include "table/schema_test_files.h"
 #include "table/table_editor_test_support.h"
 
@@ -27,6 +28,7 @@ namespace {
 using testing_support::expectSound;
 using testing_support::fileBytes;
 using testing_support::openWritable;
+using testing_support::columnSpec;
 
 constexpr int kRows = 300;
 
@@ -62,15 +64,6 @@ void copyWithUpdate(Database& db, std::string_view from, std::string_view to) {
     sql::executeAction(db, "UPDATE T SET [" + std::string(to) + "]=[" + std::string(from) + "]");
 }
 
-ColumnSpec column(std::string name, int daoType, int size = 0) {
-    ColumnSpec c;
-    c.name = std::move(name);
-    c.daoType = daoType;
-    c.size = size;
-    c.allowZeroLength = true;
-    return c;
-}
-
 // T with rows: Amount null in every fifth row; Score and the Yes/No Flag
 // added after the first half was written; names grown to the full width so
 // that rows of full pages move.
@@ -90,8 +83,8 @@ void fillTable(const std::filesystem::path& path, JetVersion v) {
         TableEditor editor(*db, "T");
         for (int i = 1; i <= kRows / 2; ++i) ids.push_back(editor.insert(row(i)));
     }
-    SchemaEditor(*db).addColumn("T", column("Score", 4));
-    SchemaEditor(*db).addColumn("T", column("Flag", 1));
+    SchemaEditor(*db).addColumn("T", columnSpec("Score", 4));
+    SchemaEditor(*db).addColumn("T", columnSpec("Flag", 1));
     TableEditor editor(*db, "T");
     for (int i = kRows / 2 + 1; i <= kRows; ++i) {
         std::vector<Value> r = row(i);
@@ -123,7 +116,7 @@ TEST(SchemaColumnChange, AColumnMadeAnewKeepsPlaceValuesAndIndexes) {
             const std::vector<std::string> names = columnNames(*db);
 
             // Double to Text(30), indexed: every value converted, in place.
-            ColumnSpec amount = column("Amount", 10, 30);
+            ColumnSpec amount = columnSpec("Amount", 10, 30);
             SchemaEditor(*db).changeColumn(
                 "T", "Amount", amount, "Amount_tmpx",
                 [&](std::string_view from, std::string_view to) { copyWithUpdate(*db, from, to); });
@@ -138,14 +131,14 @@ TEST(SchemaColumnChange, AColumnMadeAnewKeepsPlaceValuesAndIndexes) {
 
             // Long to Double: Score, which the first half of the rows lacks.
             SchemaEditor(*db).changeColumn(
-                "T", "Score", column("Score", 7), "Score_tmpx",
+                "T", "Score", columnSpec("Score", 7), "Score_tmpx",
                 [&](std::string_view from, std::string_view to) { copyWithUpdate(*db, from, to); });
             EXPECT_EQ(columnNames(*db), names);
 
             // A Yes/No keeps its value in the null-mask bit: to Long and back.
             auto changeFlag = [&](int type) {
                 SchemaEditor(*db).changeColumn(
-                    "T", "Flag", column("Flag", type), "Flag_tmpx",
+                    "T", "Flag", columnSpec("Flag", type), "Flag_tmpx",
                     [&](std::string_view from, std::string_view to) { copyWithUpdate(*db, from, to); });
                 return allRows(*db);
             };
@@ -183,7 +176,7 @@ TEST(SchemaColumnChange, AColumnMadeAnewKeepsPlaceValuesAndIndexes) {
 
             // A name does not convert to a number: nothing changes.
             const std::vector<uint8_t> bytes = fileBytes(path);
-            EXPECT_THROW(SchemaEditor(*db).changeColumn("T", "Name", column("Name", 4),
+            EXPECT_THROW(SchemaEditor(*db).changeColumn("T", "Name", columnSpec("Name", 4),
                                                         "Name_tmpx",
                                                         [&](std::string_view from,
                                                             std::string_view to) {

@@ -18,21 +18,40 @@
 #include "jet/write/create_database.h"
 #include "support/fixtures.h"
 #include "support/mdbtools_compare.h"
+#include "table/schema_test_files.h"
 
 namespace jet {
 namespace {
 
-TEST(SchemaStatements, DesignChangesThroughDdl) {
-    for (JetVersion v : {JetVersion::Jet4, JetVersion::Ace14}) {
-        testing_support::TempDir dir;
-        const std::string path = (dir.path() / (isAce(v) ? "d.accdb" : "d.mdb")).string();
+// A new empty file of a version, open for writing, that runs DDL.
+struct DdlFile {
+    DdlFile(const testing_support::TempDir& dir, JetVersion v)
+        : path((dir.path() / (isAce(v) ? "d.accdb" : "d.mdb")).string()) {
         CreateOptions options;
         options.version = v;
         createDatabase(*posixFileSystem(), path, options);
         OpenOptions writable;
         writable.writable = true;
-        std::shared_ptr<Database> db = Database::open(path, writable);
-        auto run = [&](const char* sql) { sql::executeSchemaStatement(*db, sql::parseStatement(sql)); };
+        db = Database::open(path, writable);
+    }
+    void run(const std::string& sql) { sql::executeSchemaStatement(*db, sql::parseStatement(sql)); }
+    // Closes the file; it must pass the checker and read the same through
+    // mdbtools.
+    void expectSound() {
+        db.reset();
+        testing_support::expectSound(path);
+    }
+
+    std::string path;
+    std::shared_ptr<Database> db;
+};
+
+TEST(SchemaStatements, DesignChangesThroughDdl) {
+    for (JetVersion v : {JetVersion::Jet4, JetVersion::Ace14}) {
+        testing_support::TempDir dir;
+        DdlFile file(dir, v);
+        std::shared_ptr<Database>& db = file.db;
+        auto run = [&](const std::string& sql) { file.run(sql); };
 
         run("CREATE TABLE Orders (Id COUNTER CONSTRAINT pk PRIMARY KEY, Customer TEXT(30) NOT NULL, "
             "Amount CURRENCY, Placed DATETIME, CONSTRAINT uq UNIQUE (Customer, Placed))");
@@ -72,11 +91,7 @@ TEST(SchemaStatements, DesignChangesThroughDdl) {
         EXPECT_EQ(def->indexes.size(), 1u);
         EXPECT_EQ(def->findColumn("Placed"), nullptr);
         EXPECT_NE(def->findColumn("Note"), nullptr);
-        db.reset();
-        std::shared_ptr<Database> reread = Database::open(path);
-        const CheckReport report = checkDatabase(*reread);
-        EXPECT_TRUE(report.ok()) << (report.problems.empty() ? "" : report.problems.front());
-        EXPECT_TRUE(testing_support::differencesWithMdbtools(path).empty());
+        file.expectSound();
     }
 }
 
@@ -86,16 +101,9 @@ TEST(SchemaStatements, DesignChangesThroughDdl) {
 TEST(SchemaStatements, ForeignKeysBecomeRelationships) {
     for (JetVersion v : {JetVersion::Jet4, JetVersion::Ace14}) {
         testing_support::TempDir dir;
-        const std::string path = (dir.path() / (isAce(v) ? "f.accdb" : "f.mdb")).string();
-        CreateOptions options;
-        options.version = v;
-        createDatabase(*posixFileSystem(), path, options);
-        OpenOptions writable;
-        writable.writable = true;
-        std::shared_ptr<Database> db = Database::open(path, writable);
-        auto run = [&](const std::string& sql) {
-            sql::executeSchemaStatement(*db, sql::parseStatement(sql));
-        };
+        DdlFile file(dir, v);
+        std::shared_ptr<Database>& db = file.db;
+        auto run = [&](const std::string& sql) { file.run(sql); };
         run("CREATE TABLE Customers (Id LONG CONSTRAINT pk PRIMARY KEY, Name TEXT(20))");
         run("CREATE TABLE Orders (No LONG PRIMARY KEY, Cust LONG, "
             "CONSTRAINT fkCust FOREIGN KEY (Cust) REFERENCES Customers ON DELETE CASCADE)");
@@ -131,11 +139,7 @@ TEST(SchemaStatements, ForeignKeysBecomeRelationships) {
             "ON UPDATE CASCADE");
         ASSERT_EQ(db->relations().size(), 1u);
         EXPECT_NE(db->relations()[0].attributes & kRelationCascadeUpdates, 0u);
-        db.reset();
-        std::shared_ptr<Database> reread = Database::open(path);
-        const CheckReport report = checkDatabase(*reread);
-        EXPECT_TRUE(report.ok()) << (report.problems.empty() ? "" : report.problems.front());
-        EXPECT_TRUE(testing_support::differencesWithMdbtools(path).empty());
+        file.expectSound();
     }
 }
 
