@@ -136,7 +136,7 @@ TableDef adaptDefinition(const TableDef& source, JetVersion from, JetVersion to,
     // Auto-numbers restart after the highest value copied, as in Access;
     // the complex-value counter goes on, since flat tables keep their keys.
     def.rowCount = 0;
-    def.nextAutoNumber = 0;
+    def.lastAutoNumber = 0;
     for (ColumnDef& c : def.columns) {
         if (c.type == DataType::Text && isJet3(from) != isJet3(to))
             c.length = isJet3(to) ? static_cast<uint16_t>(c.length / 2)

@@ -174,7 +174,7 @@ TableDef readTableDef(PageStore& pages, JetVersion version, uint32_t tdefPage,
     TableDef t;
     t.tdefPage = tdefPage;
     t.rowCount = readU32(def, L.rowCount);
-    t.nextAutoNumber = readU32(def, L.autoNumber);
+    t.lastAutoNumber = readU32(def, L.autoNumber);
     if (!isJet3(version)) {
         t.nextComplexAutoNumber = readU32(def, L.complexAutoNumber);
         Bytes reserved = subBytes(def, L.complexAutoNumber + 4, t.headerReserved.size());

@@ -125,7 +125,9 @@ struct TableDef {
     std::string name;
     uint32_t tdefPage = 0;
     uint32_t rowCount = 0;
-    uint32_t nextAutoNumber = 0;
+    // The last auto-number given, as Access stores it (0 before the first):
+    // the next row takes the number after it.
+    uint32_t lastAutoNumber = 0;
     uint32_t nextComplexAutoNumber = 0;
     uint8_t tableType = 0;  // 0x4e user, 0x53 system
     uint16_t maxColumns = 0;

@@ -54,16 +54,16 @@ Guid randomGuid() {
 
 Value prepareColumnValue(std::string_view table, const ColumnDef& c, const ColumnRule& rule,
                          const Value& given, JetVersion ver, uint16_t codePage,
-                         uint32_t& nextAutoNumber) {
+                         uint32_t& lastAutoNumber) {
     // A calculated Decimal carries its own scale in each value; the
     // column's scale would round it.
     const bool ownScale = c.calculated && c.type == DataType::Numeric && given.is<Decimal>();
     Value v = ownScale ? given : convertForColumn(given, c, ver, codePage);
     if (c.isAutoLong()) {
         if (v.isNull()) {
-            v = Value::integer(nextAutoNumber++);
-        } else if (v.is<int64_t>() && v.as<int64_t>() >= nextAutoNumber) {
-            nextAutoNumber = static_cast<uint32_t>(v.as<int64_t>() + 1);
+            v = Value::integer(++lastAutoNumber);
+        } else if (v.is<int64_t>() && v.as<int64_t>() > lastAutoNumber) {
+            lastAutoNumber = static_cast<uint32_t>(v.as<int64_t>());
         }
     } else if (c.isAutoGuid() && v.isNull()) {
         v = Value::guid(randomGuid());

@@ -38,13 +38,13 @@ std::string zeroLengthMessage(std::string_view table, std::string_view column);
 Guid randomGuid();
 
 // Converts `given` for column `c` of table `table` and applies its rule: a
-// null auto-increment value takes `nextAutoNumber` (which moves on; a given
-// number at or past it moves it past that number), a null auto-GUID a new
+// null auto-increment value takes the number after `lastAutoNumber`, which
+// it becomes (a given number past it becomes it too), a null auto-GUID a new
 // GUID, a null Boolean is false. Throws jet::Error: what convertForColumn
 // throws (type mismatch, overflow, text too long), Constraint for a missing
 // required value or a zero-length text the column does not allow.
 Value prepareColumnValue(std::string_view table, const ColumnDef& c, const ColumnRule& rule,
                          const Value& given, JetVersion v, uint16_t codePage,
-                         uint32_t& nextAutoNumber);
+                         uint32_t& lastAutoNumber);
 
 }  // namespace jet

@@ -102,7 +102,6 @@ void SchemaEditor::addColumn(std::string_view table, const ColumnSpec& column) {
     def.maxColumns = static_cast<uint16_t>(number + 1);
     if (!c.isFixed()) def.varColumnCount = static_cast<uint16_t>(varIndex + 1);
     if (!def.definitionOrder.empty()) def.definitionOrder.push_back(number);
-    if (c.isAutoLong() && def.nextAutoNumber == 0) def.nextAutoNumber = 1;
 
     const std::vector<PropertyMap> maps = schema::columnPropertyMaps(column, v);
     PropertyBlob properties;

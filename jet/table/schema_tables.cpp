@@ -152,7 +152,6 @@ void SchemaEditor::createTable(const TableSpec& spec, std::string_view descripti
     const JetVersion v = db_.version();
     checkNewTableName(spec.name, schema::takenNames(db_));
     TableDef def = layoutTable(spec, v, db_.header().sortOrder);
-    if (def.nextAutoNumber == 0) def.nextAutoNumber = 1;
     const Blob properties = encodeNewTableProperties(spec, description, v, db_.codePage());
     // Whatever the encoder refuses is refused before a page is written.
     (void)encodeTableDef(def, v, db_.codePage());

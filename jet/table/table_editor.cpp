@@ -35,7 +35,7 @@ std::vector<uint8_t> overflowPointer(RowPointer to) {
 }
 
 bool sameDefinitionNumbers(const TableDef& a, const TableDef& b) {
-    if (a.rowCount != b.rowCount || a.nextAutoNumber != b.nextAutoNumber) return false;
+    if (a.rowCount != b.rowCount || a.lastAutoNumber != b.lastAutoNumber) return false;
     for (size_t i = 0; i < a.realIndexes.size(); ++i)
         if (a.realIndexes[i].rootPage != b.realIndexes[i].rootPage ||
             a.realIndexes[i].entryCount != b.realIndexes[i].entryCount)
@@ -177,7 +177,7 @@ void TableEditor::changeTable(F&& change) {
 
 std::vector<Value> TableEditor::prepare(std::span<const Value> values,
                                         const std::vector<Value>* old,
-                                        uint32_t& nextAutoNumber) const {
+                                        uint32_t& lastAutoNumber) const {
     const TableDef& def = *def_;
     if (values.size() != def.columns.size())
         throw Error(ErrorCode::InvalidArgument, "a row of table '" + def.name + "' needs " +
@@ -189,7 +189,7 @@ std::vector<Value> TableEditor::prepare(std::span<const Value> values,
         const ColumnDef& c = def.columns[i];
         const Value& given = old && c.isAutoNumber() && values[i].isNull() ? (*old)[i] : values[i];
         row.push_back(prepareColumnValue(def.name, c, rules_[i], given, db_.version(),
-                                         db_.codePage(), nextAutoNumber));
+                                         db_.codePage(), lastAutoNumber));
     }
     return row;
 }
@@ -371,8 +371,8 @@ void TableEditor::update(RowPointer id, std::span<const Value> values) {
     inTransaction([&] {
         if (links_.empty()) return updateRow(id, values);
         const std::vector<Value> old = existingRow(id);
-        uint32_t next = def_->nextAutoNumber == 0 ? 1 : def_->nextAutoNumber;
-        const std::vector<Value> row = prepare(values, &old, next);
+        uint32_t last = def_->lastAutoNumber;
+        const std::vector<Value> row = prepare(values, &old, last);
         requireReferencedRows(row, &old);
         ReferentialActions actions(db_, *this);
         try {
@@ -388,15 +388,15 @@ void TableEditor::update(RowPointer id, std::span<const Value> values) {
 RowPointer TableEditor::insertRow(std::span<const Value> values) {
     RowPointer id;
     changeTable([&](TableDef& raw) {
-        uint32_t next = raw.nextAutoNumber == 0 ? 1 : raw.nextAutoNumber;
-        const std::vector<Value> row = prepare(values, nullptr, next);
+        uint32_t last = raw.lastAutoNumber;
+        const std::vector<Value> row = prepare(values, nullptr, last);
         const std::vector<RowKey> keys = keysOf(row);
         checkKeys(raw, keys, std::nullopt);
         requireReferencedRows(row, nullptr);
         id = placeRow(raw, encode(row), 0, std::nullopt);
         addEntries(raw, keys, id);
         ++raw.rowCount;
-        raw.nextAutoNumber = next;
+        raw.lastAutoNumber = last;
     });
     return id;
 }
@@ -440,8 +440,8 @@ void TableEditor::updateRow(RowPointer id, std::span<const Value> values) {
         PageStore& store = db_.pages();
         const JetVersion v = db_.version();
         const std::vector<Value> old = existingRow(id);
-        uint32_t next = raw.nextAutoNumber == 0 ? 1 : raw.nextAutoNumber;
-        const std::vector<Value> row = prepare(values, &old, next);
+        uint32_t last = raw.lastAutoNumber;
+        const std::vector<Value> row = prepare(values, &old, last);
         const std::vector<RowKey> newKeys = keysOf(row);
         std::vector<RowKey> oldKeys;
         for (const IndexPlan& plan : indexes_) oldKeys.push_back(keyOf(plan, old));
@@ -509,7 +509,7 @@ void TableEditor::updateRow(RowPointer id, std::span<const Value> values) {
             removeEntries(raw, one, id);
             addEntries(raw, other, id);
         }
-        raw.nextAutoNumber = next;
+        raw.lastAutoNumber = last;
     });
 }
 

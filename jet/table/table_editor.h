@@ -137,7 +137,7 @@ private:
     void requireReferencedRows(const std::vector<Value>& row, const std::vector<Value>* old);
     const std::vector<RelationLink>& links() const { return links_; }
     std::vector<Value> prepare(std::span<const Value> values, const std::vector<Value>* old,
-                               uint32_t& nextAutoNumber) const;
+                               uint32_t& lastAutoNumber) const;
     RowKey keyOf(const IndexPlan& plan, const std::vector<Value>& row) const;
     std::vector<RowKey> keysOf(const std::vector<Value>& row) const;
     void checkKeys(TableDef& raw, const std::vector<RowKey>& keys, std::optional<RowPointer> self);

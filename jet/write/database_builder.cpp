@@ -83,7 +83,6 @@ public:
           rules_(std::move(rules)),
           appender_(owner.sink(), storageDef_, owner.version(), owner.options().codePage) {
         rules_.resize(def_.columns.size());
-        if (def_.nextAutoNumber == 0) def_.nextAutoNumber = 1;
         const IndexKeyForms forms = indexKeyForms(owner.options().sortOrder, owner.version());
         numericForm_ = forms.numeric;
         for (const RealIndexDef& real : def_.realIndexes) {
@@ -179,7 +178,7 @@ private:
 
     Value prepare(size_t i, const Value& given) {
         return prepareColumnValue(def_.name, def_.columns[i], rules_[i], given, owner_.version(),
-                                  owner_.options().codePage, def_.nextAutoNumber);
+                                  owner_.options().codePage, def_.lastAutoNumber);
     }
 
     void addKey(KeyPlan& plan, RowPointer where) {

@@ -81,7 +81,7 @@ void writeHeader(Stream& out, const TableDef& def, JetVersion v) {
     out.u32(0);                         // length: set at the end
     if (!jet3) out.u32(kJet4TableMagic);
     out.u32(def.rowCount);
-    out.u32(def.nextAutoNumber);
+    out.u32(def.lastAutoNumber);
     if (!jet3) {
         out.u32(kJet4AutoNumberEnabled);
         out.u32(def.nextComplexAutoNumber);

@@ -160,7 +160,7 @@ TEST(SystemCatalog, BlueprintDefinitionsEncodeToTheFixtureBytes) {
             TableDef def = t.def;
             def.tdefPage = stored.tdefPage;
             def.rowCount = stored.rowCount;
-            def.nextAutoNumber = stored.nextAutoNumber;
+            def.lastAutoNumber = stored.lastAutoNumber;
             def.nextComplexAutoNumber = stored.nextComplexAutoNumber;
             def.usageMapPointer = stored.usageMapPointer;
             def.freeMapPointer = stored.freeMapPointer;
