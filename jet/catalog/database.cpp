@@ -5,6 +5,7 @@
 #include "jet/crypt/jet_rc4_cipher.h"
 #include "jet/crypt/office_crypt.h"
 #include "jet/file/journal.h"
+#include "jet/file/writer_lock.h"
 #include "jet/format/calculated_value.h"
 #include "jet/format/page_types.h"
 #include "jet/format/property_blob.h"
@@ -111,6 +112,22 @@ std::shared_ptr<Database> Database::open(std::unique_ptr<File> file, const std::
     }
     db->loadCatalog();
     return db;
+}
+
+std::shared_ptr<Database> Database::linkedBackEnd(const std::string& path,
+                                                  const std::string& password) {
+    std::shared_ptr<Database>& held = backEnds_[path];
+    if (held) return held;
+    OpenOptions options;
+    options.password = password;
+    options.writable = pages_->writable();
+    try {
+        held = open(path, options);
+    } catch (const FileInUseError&) {
+        options.writable = false;
+        held = open(path, options);
+    }
+    return held;
 }
 
 void Database::reloadCatalog() {

@@ -120,6 +120,13 @@ public:
 
     std::vector<Relation> relations();
 
+    // The back end of a linked table, the file at `path`: opened on first
+    // use and held while this database is, so that its readers and writers
+    // share one open file. Opened for writing when this database is open
+    // for writing, unless another writer holds it (then for reading, as it
+    // is when this one is read-only).
+    std::shared_ptr<Database> linkedBackEnd(const std::string& path, const std::string& password);
+
 private:
     Database() = default;
     void loadCatalog();
@@ -132,6 +139,7 @@ private:
     std::vector<CatalogObject> objects_;
     int32_t tablesContainerId_ = -1;
     std::map<uint32_t, std::shared_ptr<const TableDef>> tableDefs_;
+    std::map<std::string, std::shared_ptr<Database>> backEnds_;  // by path
 };
 
 // The engine's message for a name that is neither a table nor a query.

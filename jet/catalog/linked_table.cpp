@@ -45,7 +45,10 @@ std::vector<std::string> linkedFileCandidates(const std::string& frontEndPath,
     return out;
 }
 
-LinkedTable openLinkedTable(const Database& frontEnd, const CatalogObject& link) {
+const char* const kNotUpdateableQueryMessage = "Operation must use an updateable query.";
+const char* const kReadOnlyMessage = "Cannot update. Database or object is read-only.";
+
+LinkedTable openLinkedTable(Database& frontEnd, const CatalogObject& link) {
     if (link.type != static_cast<int16_t>(ObjectType::LinkedTable)) {
         throw Error(ErrorCode::InvalidArgument,
                     "'" + link.name + "' is not a linked Access table.");
@@ -54,14 +57,34 @@ LinkedTable openLinkedTable(const Database& frontEnd, const CatalogObject& link)
     for (const std::string& candidate : linkedFileCandidates(frontEnd.path(), stored)) {
         std::error_code error;
         if (!fs::is_regular_file(candidate, error)) continue;
-        OpenOptions options;
-        options.password = passwordOf(link.connect.value_or(""));
         LinkedTable linked;
-        linked.database = Database::open(candidate, options);
+        linked.database =
+            frontEnd.linkedBackEnd(candidate, passwordOf(link.connect.value_or("")));
         linked.table = linked.database->table(link.foreignName.value_or(link.name));
         return linked;
     }
     throw Error(ErrorCode::NotFound, "Could not find file '" + stored + "'.");
+}
+
+TableHome writableTableHome(Database& db, const std::string& name) {
+    const CatalogObject* object = db.findObject(name);
+    if (!object) throw Error(ErrorCode::NotFound, missingObjectMessage(name));
+    switch (static_cast<ObjectType>(object->type)) {
+        case ObjectType::Table:
+            return {db, object->name};
+        case ObjectType::Query:
+            throw Error(ErrorCode::Unsupported, kNotUpdateableQueryMessage);
+        case ObjectType::LinkedTable: {
+            LinkedTable linked = openLinkedTable(db, *object);
+            if (!linked.database->pages().writable())
+                throw Error(ErrorCode::Unsupported, kReadOnlyMessage);
+            // The front end holds the back end for as long as it is open.
+            return {*linked.database, linked.table->name};
+        }
+        default:
+            throw Error(ErrorCode::Unsupported,
+                        "The rows of linked table '" + object->name + "' cannot be changed.");
+    }
 }
 
 }  // namespace jet

@@ -233,15 +233,19 @@ private:
     // Posting (recordset_post.cpp).
     void postEdit();
     void postInsert();
-    // Brings the kept values of every result row built from base row `id`
-    // of `slot` up to date with the stored row.
-    void refreshSlot(size_t slot, RowPointer id, const std::vector<Value>& stored);
+    // Shows row `id` of the table in `slot` (definition `def`) as it is
+    // stored now in every result row built from it.
+    void refreshSlot(size_t slot, RowPointer id, const TableDef& def,
+                     const std::vector<Value>& stored);
     // Adds a result row for a row just inserted and makes it current.
     void appendResultRow(sql::ResultRow row);
     void hideResultRow(size_t resultRow);
     // The table and base row a delete of `resultRow` removes (checks as
     // remove() does).
     std::pair<std::string, RowPointer> deletableRow(size_t resultRow) const;
+    // Deletes rows of `tableName` (a table of the recordset's file, local or
+    // linked) in one transaction: all of them or, refused, none.
+    void removeRows(const std::string& tableName, const std::vector<RowPointer>& ids);
 
     Database* db_ = nullptr;
     std::string sql_;

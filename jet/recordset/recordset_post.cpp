@@ -3,11 +3,12 @@
 // a refused change leaves the file as it was.
 #include <algorithm>
 #include <map>
-#include <set>
 
+#include "jet/catalog/linked_table.h"
 #include "jet/error.h"
 #include "jet/recordset/recordset.h"
 #include "jet/sql/functions/value_ops_text.h"
+#include "jet/table/file_transactions.h"
 #include "jet/table/table_editor.h"
 #include "jet/table/table_scan.h"
 
@@ -20,38 +21,13 @@ namespace {
                 "operation requires a current record.");
 }
 
-[[noreturn]] void throwReadOnly() {
-    throw Error(ErrorCode::Unsupported, "Cannot update. Database or object is read-only.");
-}
+[[noreturn]] void throwReadOnly() { throw Error(ErrorCode::Unsupported, kReadOnlyMessage); }
 
 size_t columnIndexOf(const TableDef& def, const std::string& name) {
     for (size_t c = 0; c < def.columns.size(); ++c) {
         if (compareTextNoCase(def.columns[c].name, name) == 0) return c;
     }
     throw Error(ErrorCode::NotFound, "Column '" + name + "' is not in table '" + def.name + "'.");
-}
-
-// One transaction around a change of several tables. The table editor
-// keeps the database's definitions current as it goes; when the whole
-// change is rolled back, the definitions it read inside are forgotten so
-// that nothing shows row counts or auto-numbers that were never stored.
-template <typename F>
-void inOneTransaction(Database& db, const std::set<std::string>& tables, F&& change) {
-    PageStore& store = db.pages();
-    if (store.inTransaction()) {
-        change();
-        return;
-    }
-    try {
-        PageTransaction transaction(store);
-        change();
-        transaction.commit();
-    } catch (...) {
-        for (const std::string& name : tables) {
-            if (const CatalogObject* object = db.findObject(name)) db.forgetTableDef(object->tdefPage());
-        }
-        throw;
-    }
 }
 
 }  // namespace
@@ -113,7 +89,6 @@ void Recordset::postEdit() {
     const sql::ResultRow& row = result_.rows[editRow_];
     // The changed fields by the base row they belong to.
     std::map<size_t, std::vector<size_t>> fieldsBySlot;
-    std::set<std::string> tables;
     for (size_t f = 0; f < fields_.size(); ++f) {
         if (!buffer_.changed(f)) continue;
         const sql::ResultColumn& column = result_.columns[f];
@@ -125,32 +100,33 @@ void Recordset::postEdit() {
                         "table '" + column.baseTable + "'.");
         }
         fieldsBySlot[slot].push_back(f);
-        tables.insert(result_.rowIdTables.at(slot));
     }
     if (fieldsBySlot.empty()) return;
 
-    std::vector<size_t> written;
-    inOneTransaction(*db_, tables, [&] {
-        for (const auto& [slot, fields] : fieldsBySlot) {
-            const std::string& tableName = result_.rowIdTables[slot];
-            TableEditor editor(*db_, tableName);
-            const RowPointer id = row.rowIds[slot];
-            std::optional<std::vector<Value>> stored = readRow(*db_, editor.def(), id);
-            if (!stored) throw Error(ErrorCode::NotFound, "Record is deleted.");
-            for (size_t f : fields) {
-                const size_t c = columnIndexOf(editor.def(), result_.columns[f].baseColumn);
-                (*stored)[c] = buffer_.value(f);
-            }
-            editor.update(id, *stored);
-            written.push_back(slot);
-        }
-    });
-    // What the file holds now (values as the editor converted them).
-    for (size_t slot : written) {
+    // Each table's rows are changed in the file that holds them.
+    std::vector<std::pair<size_t, TableHome>> homes;
+    for (const auto& entry : fieldsBySlot)
+        homes.emplace_back(entry.first, writableTableHome(*db_, result_.rowIdTables.at(entry.first)));
+    FileTransactions transactions;
+    for (auto& [slot, home] : homes) transactions.join(home.database);
+    for (auto& [slot, home] : homes) {
+        TableEditor editor(home.database, home.table);
         const RowPointer id = row.rowIds[slot];
-        const std::shared_ptr<const TableDef> def = db_->table(result_.rowIdTables[slot]);
-        if (std::optional<std::vector<Value>> stored = readRow(*db_, *def, id)) {
-            refreshSlot(slot, id, *stored);
+        std::optional<std::vector<Value>> stored = readRow(home.database, editor.def(), id);
+        if (!stored) throw Error(ErrorCode::NotFound, "Record is deleted.");
+        for (size_t f : fieldsBySlot[slot]) {
+            const size_t c = columnIndexOf(editor.def(), result_.columns[f].baseColumn);
+            (*stored)[c] = buffer_.value(f);
+        }
+        editor.update(id, *stored);
+    }
+    transactions.commit();
+    // What the files hold now (values as the editor converted them).
+    for (auto& [slot, home] : homes) {
+        const RowPointer id = row.rowIds[slot];
+        const std::shared_ptr<const TableDef> def = home.database.table(home.table);
+        if (std::optional<std::vector<Value>> stored = readRow(home.database, *def, id)) {
+            refreshSlot(slot, id, *def, *stored);
         }
     }
 }
@@ -180,21 +156,20 @@ void Recordset::postInsert() {
         }
     }
     if (!slot) throwReadOnly();
-    const std::string tableName = result_.rowIdTables.at(*slot);
+    const TableHome home = writableTableHome(*db_, result_.rowIdTables.at(*slot));
 
-    RowPointer id;
-    std::vector<Value> stored;
-    inOneTransaction(*db_, {tableName}, [&] {
-        TableEditor editor(*db_, tableName);
-        std::vector<Value> values(editor.def().columns.size());
-        for (size_t f = 0; f < fields_.size(); ++f) {
-            if (!buffer_.changed(f)) continue;
-            values[columnIndexOf(editor.def(), result_.columns[f].baseColumn)] = buffer_.value(f);
-        }
-        id = editor.insert(values);
-    });
-    const std::shared_ptr<const TableDef> def = db_->table(tableName);
-    std::optional<std::vector<Value>> read = readRow(*db_, *def, id);
+    FileTransactions transaction;
+    transaction.join(home.database);
+    TableEditor editor(home.database, home.table);
+    std::vector<Value> values(editor.def().columns.size());
+    for (size_t f = 0; f < fields_.size(); ++f) {
+        if (!buffer_.changed(f)) continue;
+        values[columnIndexOf(editor.def(), result_.columns[f].baseColumn)] = buffer_.value(f);
+    }
+    const RowPointer id = editor.insert(values);
+    transaction.commit();
+    const std::shared_ptr<const TableDef> def = home.database.table(home.table);
+    std::optional<std::vector<Value>> read = readRow(home.database, *def, id);
     if (!read) throw Error(ErrorCode::Corrupt, "The new record cannot be read back.");
 
     sql::ResultRow fresh;
@@ -212,7 +187,8 @@ void Recordset::postInsert() {
     appendResultRow(std::move(fresh));
 }
 
-void Recordset::refreshSlot(size_t slot, RowPointer id, const std::vector<Value>& stored) {
+void Recordset::refreshSlot(size_t slot, RowPointer id, const TableDef& def,
+                            const std::vector<Value>& stored) {
     if (baseTable_) {
         // Values are read from the file; only the kept copies are stale.
         baseTable_ = db_->table(baseTable_->name);
@@ -220,12 +196,11 @@ void Recordset::refreshSlot(size_t slot, RowPointer id, const std::vector<Value>
         peekRow_ = static_cast<size_t>(-1);
         return;
     }
-    const std::shared_ptr<const TableDef> def = db_->table(result_.rowIdTables[slot]);
     std::vector<std::pair<size_t, size_t>> fieldColumns;  // field, column of the table
     for (size_t f = 0; f < fields_.size(); ++f) {
         const sql::ResultColumn& column = result_.columns[f];
         if (column.rowIdSlot == static_cast<int>(slot) && !column.baseColumn.empty()) {
-            fieldColumns.emplace_back(f, columnIndexOf(*def, column.baseColumn));
+            fieldColumns.emplace_back(f, columnIndexOf(def, column.baseColumn));
         }
     }
     // Every result row built from that base row shows the change (the "one"
@@ -279,14 +254,20 @@ std::pair<std::string, RowPointer> Recordset::deletableRow(size_t resultRow) con
     return {result_.rowIdTables[0], id};
 }
 
+void Recordset::removeRows(const std::string& tableName, const std::vector<RowPointer>& ids) {
+    const TableHome home = writableTableHome(*db_, tableName);
+    FileTransactions transaction;
+    transaction.join(home.database);
+    TableEditor editor(home.database, home.table);
+    for (const RowPointer& id : ids) editor.remove(id);
+    transaction.commit();
+}
+
 void Recordset::remove() {
     if (db_ && !hasCurrent()) throwNoCurrentRecord();
     const size_t resultRow = hasCurrent() ? view_[static_cast<size_t>(cursor_)] : 0;
     const auto [tableName, id] = deletableRow(resultRow);
-    inOneTransaction(*db_, {tableName}, [&] {
-        TableEditor editor(*db_, tableName);
-        editor.remove(id);
-    });
+    removeRows(tableName, {id});
     buffer_.clear();
     if (baseTable_) baseTable_ = db_->table(tableName);
     hideResultRow(resultRow);
@@ -314,10 +295,7 @@ void Recordset::removeAt(std::vector<size_t> positions) {
     std::vector<RowPointer> unique = ids;
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    inOneTransaction(*db_, {tableName}, [&] {
-        TableEditor editor(*db_, tableName);
-        for (const RowPointer& id : unique) editor.remove(id);
-    });
+    removeRows(tableName, unique);
     buffer_.clear();
     if (baseTable_) baseTable_ = db_->table(tableName);
     // Every result row built from a deleted base row leaves the view.

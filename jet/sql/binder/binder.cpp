@@ -101,21 +101,23 @@ void Binder::addNamedSource(const TableRef& ref, BoundSelect& select) {
     }
     if (object->type == static_cast<int16_t>(ObjectType::LinkedTable)) {
         LinkedTable linked = openLinkedTable(db_, *object);
-        addTableSource(linked.table, name, select, linked.database);
+        addTableSource(linked.table, object->name, name, select, linked.database);
         return;
     }
     if (object->type != static_cast<int16_t>(ObjectType::Table)) {
         throw Error(ErrorCode::Unsupported, "Linked table '" + object->name + "' cannot be read.");
     }
-    addTableSource(db_.table(object->name), name, select);
+    addTableSource(db_.table(object->name), object->name, name, select);
 }
 
-void Binder::addTableSource(std::shared_ptr<const TableDef> def, const std::string& name,
-                            BoundSelect& select, std::shared_ptr<Database> linked) {
+void Binder::addTableSource(std::shared_ptr<const TableDef> def, const std::string& tableName,
+                            const std::string& name, BoundSelect& select,
+                            std::shared_ptr<Database> linked) {
     const bool jet3 = isJet3((linked ? *linked : db_).version());
     BoundSource source;
     source.name = name;
     source.table = def;
+    source.tableName = tableName;
     source.database = std::move(linked);
     source.columnOffset = select.rowWidth;
     source.rowIdOffset = select.rowIdWidth;
@@ -126,9 +128,11 @@ void Binder::addTableSource(std::shared_ptr<const TableDef> def, const std::stri
         c.info.name = column.name;
         c.info.type = column.type;
         c.info.size = storedSize(column, jet3);
-        c.info.updatable = !column.isAutoNumber() && !column.calculated;
+        // A back end another writer holds is read only.
+        c.info.updatable = !column.isAutoNumber() && !column.calculated &&
+                           (!source.database || source.database->pages().writable());
         c.info.required = (column.flags & kColumnNullable) == 0 && !column.isAutoNumber();
-        c.info.baseTable = def->name;
+        c.info.baseTable = tableName;
         c.info.baseColumn = column.name;
         c.info.rowIdSlot = static_cast<int>(source.rowIdOffset);
         source.columns.push_back(std::move(c));
@@ -362,7 +366,7 @@ std::shared_ptr<BoundQuery> Binder::bindQuery(const Query& query, Scope* outer) 
     for (const auto& part : bound->parts) {
         for (const auto& source : part.sources) {
             if (source.table) {
-                bound->rowIdTables.push_back(source.table->name);
+                bound->rowIdTables.push_back(source.tableName);
             } else if (source.derived) {
                 for (const auto& t : source.derived->rowIdTables) bound->rowIdTables.push_back(t);
             }

@@ -91,6 +91,10 @@ struct SourceColumn {
 struct BoundSource {
     std::string name;                       // alias, else the table or query name
     std::shared_ptr<const TableDef> table;  // a base table, or
+    // The base table's name in the database the query runs on, by which
+    // writers find it again: a link's own name, which may differ from the
+    // back end's (and be the name of a local table there).
+    std::string tableName;
     // A linked table's own file, held open while the query lives; null for a
     // table of the database the query runs on.
     std::shared_ptr<Database> database;

@@ -175,7 +175,9 @@ BoundExprPtr Binder::findMultiValue(const Expr& expr, Scope& scope) {
         const std::shared_ptr<Database> ownerDatabase = ownerSource->database;
         const std::string name = ownerSource->name + "." + def.name;
         const size_t index = select.sources.size();
-        addTableSource(flat, name, select, ownerDatabase);
+        // A linked table's values table has no name in this database; its
+        // alias names it, which no writer finds.
+        addTableSource(flat, ownerDatabase ? name : flat->name, name, select, ownerDatabase);
         const BoundSource& values = select.sources[index];
         auto slotOf = [&](const std::string& columnName) {
             for (size_t c = 0; c < values.columns.size(); ++c) {

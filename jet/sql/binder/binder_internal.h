@@ -43,8 +43,11 @@ private:
                     const std::vector<OrderItem>* orderBy);
     std::unique_ptr<BoundJoin> bindFrom(const TableRef& ref, BoundSelect& select, Scope& scope);
     void addNamedSource(const TableRef& ref, BoundSelect& select);
-    void addTableSource(std::shared_ptr<const TableDef> def, const std::string& name,
-                        BoundSelect& select, std::shared_ptr<Database> linked = nullptr);
+    // `tableName` is the table's name in the query's database (a link's own
+    // name for a linked table's definition `def`).
+    void addTableSource(std::shared_ptr<const TableDef> def, const std::string& tableName,
+                        const std::string& name, BoundSelect& select,
+                        std::shared_ptr<Database> linked = nullptr);
     void addDerivedSource(std::shared_ptr<BoundQuery> derived, const std::string& name,
                           BoundSelect& select);
     // A name as a column of a source, else a parameter.

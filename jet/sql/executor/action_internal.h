@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "jet/catalog/database.h"
+#include "jet/catalog/linked_table.h"
 #include "jet/sql/executor/executor.h"
 #include "jet/sql/executor/table_rules.h"
 #include "jet/sql/parser/ast.h"
+#include "jet/table/file_transactions.h"
 #include "jet/table/table_editor.h"
 
 namespace jet::sql::detail {
@@ -21,24 +23,24 @@ QueryResult runActionQuery(Database& db, const Statement& statement, Query query
 // One query of a single SELECT core.
 Query queryOf(SelectCore core);
 
-// A table a statement writes to: its editor and its rules. Refuses, before
-// anything is written, what is not a local table of `db`.
+// A table a statement writes to: its editor and its rules, in the file that
+// holds its rows (a linked table's back end). Refuses, before anything is
+// written, what is neither a local table nor a table linked from another
+// Access file open for writing. The statement's transaction covers `db`; a
+// back end gets one of its own, committed by commit() (a target dropped
+// before then rolls it back).
 struct WriteTarget {
     WriteTarget(Database& db, const std::string& table, const FunctionContext& functions);
 
+    TableHome home;
+    FileTransactions backEndTransaction;
     TableEditor editor;
     TableRules rules;
     // `row` converted to the column types (as it will be stored), checked
     // against the validation rules.
     std::vector<Value> checked(std::vector<Value> row) const;
-
-private:
-    Database& db_;
+    void commit() { backEndTransaction.commit(); }
 };
-
-// Throws unless `name` is a local table of `db` (missingObjectMessage for
-// an unknown name).
-void requireLocalTable(Database& db, const std::string& name);
 
 size_t runInsert(Database& db, const Statement& statement, const InsertStatement& insert,
                  const ExecuteOptions& options);
@@ -49,7 +51,5 @@ size_t runDelete(Database& db, const Statement& statement, const DeleteStatement
 // SELECT ... INTO: refused for a name a table or query has.
 size_t runMakeTable(Database& db, const Statement& statement, const Query& query,
                     const ExecuteOptions& options);
-
-extern const char* const kNotUpdateableQueryMessage;
 
 }  // namespace jet::sql::detail

@@ -15,8 +15,6 @@
 namespace jet::sql {
 namespace detail {
 
-const char* const kNotUpdateableQueryMessage = "Operation must use an updateable query.";
-
 Query queryOf(SelectCore core) {
     Query query;
     query.parts.push_back(std::move(core));
@@ -34,36 +32,18 @@ QueryResult runActionQuery(Database& db, const Statement& statement, Query query
     return executeBound(db, *bound, options.functions, plan);
 }
 
-void requireLocalTable(Database& db, const std::string& name) {
-    const CatalogObject* object = db.findObject(name);
-    if (!object) throw Error(ErrorCode::NotFound, missingObjectMessage(name));
-    if (object->type == static_cast<int16_t>(ObjectType::Table)) return;
-    if (object->type == static_cast<int16_t>(ObjectType::Query))
-        throw Error(ErrorCode::Unsupported, kNotUpdateableQueryMessage);
-    throw Error(ErrorCode::Unsupported,
-                "The rows of linked table '" + object->name + "' cannot be changed.");
-}
-
-namespace {
-
-// The database, once `table` is known to be one of its local tables: the
-// editor would take a query's name for a missing table.
-Database& holdingLocalTable(Database& db, const std::string& table) {
-    requireLocalTable(db, table);
-    return db;
-}
-
-}  // namespace
-
 WriteTarget::WriteTarget(Database& db, const std::string& table, const FunctionContext& functions)
-    : editor(holdingLocalTable(db, table), table),
-      rules(TableRules::forTable(db, table, functions)),
-      db_(db) {}
+    : home(writableTableHome(db, table)),
+      editor(home.database, home.table),
+      rules(TableRules::forTable(home.database, home.table, functions)) {
+    backEndTransaction.join(home.database);
+}
 
 std::vector<Value> WriteTarget::checked(std::vector<Value> row) const {
     const TableDef& def = editor.def();
     for (size_t i = 0; i < row.size() && i < def.columns.size(); ++i)
-        row[i] = convertForColumn(row[i], def.columns[i], db_.version(), db_.codePage());
+        row[i] = convertForColumn(row[i], def.columns[i], home.database.version(),
+                                  home.database.codePage());
     rules.check(row);
     return row;
 }
@@ -93,7 +73,7 @@ bool isActionKind(QueryKind kind) {
 size_t runInTransaction(Database& db, const Statement& statement, const ExecuteOptions& options) {
     PageStore& store = db.pages();
     if (!store.writable())
-        throw Error(ErrorCode::Io, "Cannot update. Database or object is read-only.");
+        throw Error(ErrorCode::Io, kReadOnlyMessage);
     std::optional<PageTransaction> transaction;
     if (!store.inTransaction()) transaction.emplace(store);
     try {

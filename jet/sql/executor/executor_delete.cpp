@@ -50,6 +50,7 @@ size_t runDelete(Database& db, const Statement& statement, const DeleteStatement
         if (id == kNoRow || !done.insert(id).second) continue;
         target.editor.remove(id);
     }
+    target.commit();
     return done.size();
 }
 

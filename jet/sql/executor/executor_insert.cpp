@@ -75,6 +75,7 @@ size_t runInsert(Database& db, const Statement& statement, const InsertStatement
         for (size_t i = 0; i < columns.size(); ++i) row[columns[i]] = given.values[i];
         target.editor.insert(target.checked(std::move(row)));
     }
+    target.commit();
     return source.rows.size();
 }
 

@@ -11,8 +11,9 @@
 namespace jet::sql::detail {
 namespace {
 
-// Linked tables and tables of other files are read through the source but
-// cannot be written here; refused before any row is found.
+// Tables of other files named with IN and links of other kinds than to an
+// Access file are read through the source but cannot be written here;
+// refused before any row is found.
 void requireLocalSources(Database& db, const TableRef& ref) {
     if (ref.kind == TableRef::Kind::Join) {
         requireLocalSources(db, *ref.left);
@@ -25,7 +26,8 @@ void requireLocalSources(Database& db, const TableRef& ref) {
                                                 ref.database->path + "') are not supported.");
     const CatalogObject* object = db.findObject(ref.name);
     if (object && object->type != static_cast<int16_t>(ObjectType::Table) &&
-        object->type != static_cast<int16_t>(ObjectType::Query))
+        object->type != static_cast<int16_t>(ObjectType::Query) &&
+        object->type != static_cast<int16_t>(ObjectType::LinkedTable))
         throw Error(ErrorCode::Unsupported,
                     "The rows of linked table '" + object->name + "' cannot be changed.");
 }
@@ -94,7 +96,7 @@ size_t runUpdate(Database& db, const Statement& statement, const UpdateStatement
             const RowPointer id = row.rowIds.at(static_cast<size_t>(w.slot));
             if (id == kNoRow || !w.done.insert(id).second) continue;
             const TableDef& def = w.target->editor.def();
-            std::optional<std::vector<Value>> values = readRow(db, def, id);
+            std::optional<std::vector<Value>> values = readRow(w.target->home.database, def, id);
             if (!values)
                 throw Error(ErrorCode::NotFound, "table '" + def.name + "' has no row at page " +
                                                      std::to_string(id.page) + ", row " +
@@ -104,6 +106,7 @@ size_t runUpdate(Database& db, const Statement& statement, const UpdateStatement
             ++affected;
         }
     }
+    for (Writer& w : writers) w.target->commit();
     return affected;
 }
 

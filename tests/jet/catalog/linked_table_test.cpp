@@ -1,11 +1,16 @@
-// Tables linked from another Access file are read through the link: the
-// back end found beside the front end when its stored (Windows) path does
-// not exist here, a missing back end named in Access's words.
+// Tables linked from another Access file are read and written through the
+// link: the back end found beside the front end when its stored (Windows)
+// path does not exist here, a missing back end named in Access's words.
 #include "jet/catalog/linked_table.h"
 
 #include <gtest/gtest.h>
 
+#include "jet/catalog/consistency_check.h"
+#include "jet/error.h"
+#include "jet/recordset/recordset.h"
+#include "jet/sql/executor/action.h"
 #include "jet/sql/executor/executor.h"
+#include "jet/table/schema_editor.h"
 #include "sql/select_result_text.h"
 #include "support/fixtures.h"
 
@@ -42,6 +47,100 @@ TEST(LinkedTable, AMissingBackEndIsNamed) {
         EXPECT_EQ(e.code(), ErrorCode::NotFound);
         EXPECT_STREQ(e.what(), "Could not find file 'Z:\\jackcess_test\\linkeeTest.accdb'.");
     }
+}
+
+std::vector<std::string> rowsOf(Database& db, const std::string& sql) {
+    return sql::rowLines(sql::executeSelect(db, sql));
+}
+
+// The front end's local Table1 and its link Table2 (the back end's Table1)
+// share a name in the back end: every write must reach the back end alone.
+TEST(LinkedTable, IsWrittenThroughLikeALocalTable) {
+    testing_support::TempDir dir;
+    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
+    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
+    std::vector<std::string> localBefore;
+    {
+        OpenOptions writable;
+        writable.writable = true;
+        auto db = Database::open(frontEnd, writable);
+        localBefore = rowsOf(*db, "SELECT * FROM Table1 ORDER BY ID");
+        ASSERT_FALSE(localBefore.empty());
+
+        EXPECT_EQ(sql::executeAction(*db, "INSERT INTO Table2 (Field1) VALUES ('inserted')"), 1u);
+        EXPECT_EQ(sql::executeAction(*db, "UPDATE Table2 SET Field1 = 'updated' WHERE ID = 1"), 1u);
+        // A stored query over the link writes through it as well.
+        SchemaEditor(*db).createQuery("OverTheLink", "SELECT * FROM Table2");
+        EXPECT_EQ(sql::executeAction(*db, "DELETE FROM OverTheLink WHERE Field1 = 'inserted'"), 1u);
+
+        // The grid's way: a recordset over the link, edited, added to and
+        // deleted from.
+        Recordset rs;
+        rs.open(*db, "SELECT * FROM Table2 ORDER BY ID");
+        ASSERT_TRUE(rs.canModify());
+        rs.edit();
+        rs.setFieldValue(1, Value::text("edited"));
+        rs.post();
+        EXPECT_EQ(rs.value(1), Value::text("edited"));
+        rs.addNew();
+        rs.setFieldValue(1, Value::text("added"));
+        rs.post();
+        EXPECT_EQ(rs.value(1), Value::text("added"));
+        rs.addNew();
+        rs.setFieldValue(1, Value::text("removed"));
+        rs.post();
+        rs.remove();
+
+        EXPECT_EQ(rowsOf(*db, "SELECT * FROM Table1 ORDER BY ID"), localBefore);
+        EXPECT_EQ(rowsOf(*db, "SELECT Field1 FROM Table2 ORDER BY ID"),
+                  (std::vector<std::string>{"\"edited\"", "\"added\""}));
+    }
+    auto front = Database::open(frontEnd);
+    auto back = Database::open(backEnd);
+    EXPECT_EQ(rowsOf(*front, "SELECT * FROM Table1 ORDER BY ID"), localBefore);
+    EXPECT_EQ(rowsOf(*back, "SELECT Field1 FROM Table1 ORDER BY ID"),
+              (std::vector<std::string>{"\"edited\"", "\"added\""}));
+    EXPECT_TRUE(checkDatabase(*front).ok());
+    const CheckReport report = checkDatabase(*back);
+    EXPECT_TRUE(report.ok()) << (report.problems.empty() ? "" : report.problems[0]);
+}
+
+TEST(LinkedTable, ARefusedWriteLeavesTheBackEndAsItWas) {
+    testing_support::TempDir dir;
+    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
+    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
+    OpenOptions writable;
+    writable.writable = true;
+    auto db = Database::open(frontEnd, writable);
+    const std::vector<std::string> before = rowsOf(*db, "SELECT * FROM Table2 ORDER BY ID");
+    // The second row is too long for the field after the first went in:
+    // the statement leaves nothing behind.
+    EXPECT_THROW(sql::executeAction(*db, "INSERT INTO Table2 (Field1) SELECT 'fits' FROM Table1 "
+                                         "UNION ALL SELECT String(300, 'x') FROM Table1"),
+                 Error);
+    EXPECT_EQ(rowsOf(*db, "SELECT * FROM Table2 ORDER BY ID"), before);
+    db.reset();
+    EXPECT_EQ(rowsOf(*Database::open(backEnd), "SELECT * FROM Table1 ORDER BY ID"), before);
+}
+
+TEST(LinkedTable, ABackEndAnotherWriterHoldsIsReadOnly) {
+    testing_support::TempDir dir;
+    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
+    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
+    OpenOptions writable;
+    writable.writable = true;
+    auto holder = Database::open(backEnd, writable);
+    auto db = Database::open(frontEnd, writable);
+    EXPECT_FALSE(rowsOf(*db, "SELECT * FROM Table2").empty());
+    try {
+        sql::executeAction(*db, "INSERT INTO Table2 (Field1) VALUES ('x')");
+        ADD_FAILURE() << "wrote a back end another writer holds";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot update. Database or object is read-only.");
+    }
+    Recordset rs;
+    rs.open(*db, "SELECT * FROM Table2");
+    EXPECT_THROW(rs.edit(), Error);
 }
 
 TEST(LinkedTable, IsLookedForAtItsPathThenBesideTheFrontEnd) {
