@@ -38,6 +38,7 @@
 #include "db/db_types.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBGrid_cell_cond.h"
+#include "grid/xDBGrid_date_keys.h"
 #include "grid/xDBGrid_footer.h"
 #include "grid/xDBGrid_options.h"
 #include "grid/xDBGrid_sort_state.h"
@@ -95,6 +96,27 @@ public:
     QStringList FieldsFilterButton;
     QStringList FieldsFilterMapping;  // FIELD=OTHER
     QStringList FieldsFixedColumnWidth;
+    // Fields edited as dates besides the date fields (a number field holds a
+    // day count, a text field a date in the short date format), and as
+    // times ("FIELD" or "FIELD=step in minutes"): xDBGrid_date_keys.h.
+    QStringList FieldsAsDate;
+    QStringList FieldsAsTime;
+    // Fields whose pick list LoadAutoPickList fills with their values.
+    QStringList FieldsAutoPickList;
+    // Pick lists by field name in upper case: the cell editor is a drop-down
+    // list of them (typed text is kept unless OnlyPickListValues); F4 opens it.
+    QHash<QString, QStringList> PickLists;
+    QStringList ColumnPickList(int column) const;
+    // Fills the pick lists of the FieldsAutoPickList fields with the
+    // distinct values of the records shown, sorted as the funnel list sorts.
+    void LoadAutoPickList();
+    // How a column's cell editor treats dates and times: a time column is a
+    // field listed in FieldsAsTime; a date column (with the drop-down
+    // calendar) a date field or one listed in FieldsAsDate, while
+    // Editors.DateTimePicker is on.
+    bool IsDateColumn(int column) const;
+    std::optional<int> TimeStepOfColumn(int column) const;
+    TDateCellHolder DateCellHolderOf(int column) const;
     // The toolkit's editing option; typed keys edit only while it is on and
     // the query can change records.
     bool EditingOption = true;
@@ -137,6 +159,10 @@ public:
     // Inverts a check-box cell of the current record; with BoolAutoSave the
     // record is posted unless it was being edited before.
     bool ToggleBoolCell(int column);
+    // F4: starts editing the current cell of a column with a pick list or
+    // a date column and opens its list or calendar. False for other
+    // columns or a cell that may not be edited.
+    bool OpenDropDown();
     // Deletes the current record (a new one is dropped), asking "Delete
     // record?" first with ConfirmDeleteOption.
     bool DeleteRecord();

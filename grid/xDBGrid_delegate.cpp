@@ -1,22 +1,18 @@
 #include "grid/xDBGrid_delegate.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QComboBox>
 #include <QPainter>
 
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_data_images.h"
-#include "grid/xDBGrid_date_keys.h"
+#include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_model.h"
 
 TxDBGridDelegate::TxDBGridDelegate(TxDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 namespace {
-
-// Marks the cell editors that take the date keys.
-const char* const kDateEditor = "tabulonDateEditor";
 
 void drawMemoGlyph(QPainter* p, const QRect& cell, bool filled) {
     const QRect r(cell.left() + 3, cell.top() + (cell.height() - 11) / 2, 9, 11);
@@ -128,26 +124,51 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 QWidget* TxDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (qobject_cast<QLineEdit*>(editor) && IsDateField(grid_->ColumnField(index.column())) &&
-        grid_->OptionsEx2.Editors.DateTimePicker) {
-        editor->setProperty(kDateEditor, true);
-        editor->installEventFilter(const_cast<TxDBGridDelegate*>(this));
+    const int column = index.column();
+    const QStringList pickList = grid_->ColumnPickList(column);
+    if (!pickList.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(!grid_->OptionsEx2.Editors.OnlyPickListValues);
+        combo->addItems(pickList);
+        combo->setFrame(false);
+        return combo;
     }
-    return editor;
+    const std::optional<int> timeStep = grid_->TimeStepOfColumn(column);
+    if (timeStep || grid_->IsDateColumn(column)) {
+        auto* edit = new TxDateTimeEdit(grid_->DateCellHolderOf(column), timeStep, parent);
+        edit->setFrame(false);
+        return edit;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
-bool TxDBGridDelegate::eventFilter(QObject* watched, QEvent* event) {
-    auto* line = qobject_cast<QLineEdit*>(watched);
-    if (event->type() == QEvent::KeyPress && line && line->property(kDateEditor).toBool()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const std::optional<QString> text = DateKeyText(line->text(), key->key(), key->modifiers(),
-                                                        key->text(), QDate::currentDate());
-        if (text) {
-            line->setText(*text);
-            line->selectAll();
-            return true;
-        }
+void TxDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        // A value the list lacks shows no item rather than the first one.
+        combo->setCurrentIndex(combo->findText(text));
+        if (combo->isEditable()) combo->setEditText(text);
+        return;
     }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TxDBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                    const QModelIndex& index) const {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        // Nothing chosen in a list of fixed values leaves the cell alone.
+        if (!combo->isEditable() && combo->currentIndex() < 0) return;
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TxDBGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const {
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // Room for a date and the calendar button.
+    constexpr int kDateEditorWidth = 84;
+    if (qobject_cast<TxDateTimeEdit*>(editor) && editor->width() < kDateEditorWidth)
+        editor->resize(kDateEditorWidth, editor->height());
 }

@@ -14,13 +14,16 @@ public:
     explicit TxDBGridDelegate(TxDBGrid* grid);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    // The cell editor; in a date column it takes the date keys
-    // (xDBGrid_date_keys.h).
+    // The cell editor: a drop-down list in a column with a pick list, the
+    // date or time editor in a date or time column (xDBGrid_cell_editors.h),
+    // else the plain one.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
 private:
     TxDBGrid* grid_;

@@ -2,11 +2,13 @@
 // editing keys, check-box cells, clearing, pasting and filling cells.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <exception>
 
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_copy.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_memo_form.h"
@@ -75,6 +77,21 @@ bool TxDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     if (model_->cellKind(index.column()) != TxDBGridModel::ckText) return false;
     if (!BeginCellEdit(index.column())) return false;
     return QTableView::edit(index, trigger, event);
+}
+
+bool TxDBGrid::OpenDropDown() {
+    const int column = SelectedColumn();
+    const bool pickList = !ColumnPickList(column).isEmpty();
+    if (!pickList && !IsDateColumn(column)) return false;
+    const QModelIndex cell = currentIndex();
+    if (!cell.isValid() || !edit(cell, EditKeyPressed, nullptr)) return false;
+    QWidget* editor = indexWidget(cell);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->showPopup();
+        return true;
+    }
+    if (auto* date = qobject_cast<TxDateTimeEdit*>(editor)) return date->ShowCalendar();
+    return false;
 }
 
 bool TxDBGrid::ToggleBoolCell(int column) {
@@ -334,6 +351,7 @@ bool TxDBGrid::editKey(QKeyEvent* event) {
         ShowMemo(SelectedColumn());
         return true;
     }
+    if (key == Qt::Key_F4 && plain && OpenDropDown()) return true;
     if (key == Qt::Key_Delete && plain) {
         ClearCell(false);
         return true;

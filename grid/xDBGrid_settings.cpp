@@ -37,6 +37,10 @@ struct DesignList {
 
 constexpr DesignList kGridDesignLists[] = {
     {"FieldsFilterButton", &TxDBGrid::FieldsFilterButton},
+    {"FieldsAsDate", &TxDBGrid::FieldsAsDate},
+    // The stored name repeats "Fields", as the settings files have it.
+    {"FieldsFieldsAsTime", &TxDBGrid::FieldsAsTime},
+    {"FieldsAutoPickList", &TxDBGrid::FieldsAutoPickList},
     {"TitlePopupItems", &TxDBGrid::TitlePopupItems},
     {"DataImages", &TxDBGrid::DataImages},
 };
