@@ -68,6 +68,7 @@ TDta::TDta(TCustomConnectionUDB* connection, TxDBGridCustomSorter* sorter, Setti
     ConfigureProgramGrid(grData);
     grData->SetSorter(sorter);
     grData->SetDataSet(qData.get());
+    grData->PropSaveFile = settings;
     DBNavigator1 = new TxDBNavigator(this);
     DBNavigator1->SetDataSet(qData.get());
 

@@ -23,6 +23,7 @@
 #include "app/table_designer.h"
 #include "app/view_editor.h"
 #include "db/xdbtool_MDB.h"
+#include "grid/xDBGrid_MS.h"
 #include "grid/xDBGrid_sorter.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xImprovedComps.h"
@@ -113,6 +114,7 @@ TMain::TMain(const QString& settingsPath, QWidget* parent)
 
     if (!settingsPath.isEmpty()) {
         settings_ = std::make_unique<SettingsFile>(settingsPath);
+        structTab->dataPane->grData->PropSaveFile = settings_.get();
         readSettings();
     }
     showSessionState();

@@ -56,6 +56,7 @@ class TxDBGridFilterForm;
 // Why the records are scanned (reported to the scan's callback owner).
 enum TScanReason { srColumnWidth, srCopy, srFunnelList, srSearch, srOther };
 
+class SettingsFile;
 class TxDBGridMemoForm;
 class TxDBGridPictureForm;
 
@@ -148,6 +149,9 @@ public:
     // read-only when the field may not be edited). False when the column is
     // not a memo cell or there is no record.
     bool ShowMemo(int column);
+    // Where the memo window keeps its font and properties (its owner's
+    // settings file; none: nothing is kept).
+    SettingsFile* PropSaveFile = nullptr;
     // Runs the memo window: exec() when unset (tests answer it here).
     std::function<int(TxDBGridMemoForm& form)> runMemoForm;
     // The picture window over `column` of the current record (a picture

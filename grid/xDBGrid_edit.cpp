@@ -284,7 +284,9 @@ bool TxDBGrid::ShowMemo(int column) {
                           before, !editable, this);
     form.setObjectName((parentWidget() ? parentWidget()->objectName() : QString()) + u'_' +
                        objectName() + QStringLiteral("_MemoForm"));
+    if (PropSaveFile) form.LoadSettings(*PropSaveFile);
     const int result = runMemoForm ? runMemoForm(form) : form.exec();
+    if (PropSaveFile) form.SaveSettings(*PropSaveFile);
     if (result != QDialog::Accepted || !editable || form.text() == before) return true;
     if (!BeginCellEdit(column)) return true;
     model_->setData(model_->index(model_->currentRow(), column), form.text(), Qt::EditRole);

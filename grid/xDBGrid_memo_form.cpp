@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "kit/xImprovedComps.h"
+#include "settings/settings_file.h"
+#include "settings/settings_font_qfont.h"
 #include "kit/xdlg_service.h"
 
 TxDBGridMemoForm::TxDBGridMemoForm(const QString& caption, const QString& text, bool readOnly,
@@ -57,6 +59,30 @@ TxDBGridMemoForm::TxDBGridMemoForm(const QString& caption, const QString& text, 
 
 QString TxDBGridMemoForm::text() const {
     return memo->toPlainText();
+}
+
+namespace {
+
+const QString kWantsEnter = QStringLiteral("WantsEnter");
+const QString kWantsTabs = QStringLiteral("WantsTabs");
+const QString kWrapLines = QStringLiteral("WrapLines");
+
+}  // namespace
+
+void TxDBGridMemoForm::LoadSettings(const SettingsFile& settings) {
+    const QString section = objectName();
+    memo->setFont(readQFont(settings, section + QStringLiteral(".Memo"), memo->font()));
+    actWantsEnter->setChecked(settings.readBool(section, kWantsEnter, actWantsEnter->isChecked()));
+    actWantsTabs->setChecked(settings.readBool(section, kWantsTabs, actWantsTabs->isChecked()));
+    actWrapLines->setChecked(settings.readBool(section, kWrapLines, actWrapLines->isChecked()));
+}
+
+void TxDBGridMemoForm::SaveSettings(SettingsFile& settings) const {
+    const QString section = objectName();
+    writeFont(settings, section + QStringLiteral(".Memo"), storedFontOf(memo->font()));
+    settings.writeBool(section, kWantsEnter, actWantsEnter->isChecked());
+    settings.writeBool(section, kWantsTabs, actWantsTabs->isChecked());
+    settings.writeBool(section, kWrapLines, actWrapLines->isChecked());
 }
 
 void TxDBGridMemoForm::applyProperties() {

@@ -2,12 +2,15 @@
 // with the menus "Properties" ("Wants Enter", "Wants Tabs", "Wrap lines")
 // and "Window" ("Font..."), and OK / Cancel. Esc closes it without storing.
 // The grid assigns the text to the field when the window closes with OK.
+// The memo's font and the three properties are kept between runs in the
+// grid's settings file, under the window's name.
 #pragma once
 
 #include <QDialog>
 
 class QAction;
 class QDialogButtonBox;
+class SettingsFile;
 class TxMemoEx;
 
 class TxDBGridMemoForm : public QDialog {
@@ -19,6 +22,10 @@ public:
                      QWidget* parent = nullptr);
 
     QString text() const;
+    // The font under the window's name + ".Memo", the properties ("WantsEnter",
+    // "WantsTabs", "WrapLines") under its name; what is not stored stays.
+    void LoadSettings(const SettingsFile& settings);
+    void SaveSettings(SettingsFile& settings) const;
 
     TxMemoEx* memo = nullptr;
     QAction* actWantsEnter = nullptr;

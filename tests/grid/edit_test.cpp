@@ -11,6 +11,7 @@
 #include "grid_test_support.h"
 #include "kit/xImprovedComps.h"
 #include "kit/xdlg_scripted.h"
+#include "settings/settings_file.h"
 
 using namespace grid_test;
 
@@ -247,6 +248,53 @@ TEST(GridMemoWindow, ShowsTheWholeTextAndStoresItWithOk) {
     EXPECT_FALSE(t.query.IsEditing());
     EXPECT_EQ(stored(t.path, "Notes").at(0), "rewritten\nin two lines");
     EXPECT_FALSE(grid.ShowMemo(0));  // not a memo cell
+}
+
+// The memo window keeps its font and the three properties in the grid's
+// settings file, under its name, for the next time it opens (and the next
+// run, which reads the file again).
+TEST(GridMemoWindow, KeepsItsFontAndPropertiesInTheSettingsFile) {
+    GridOnTable t({{"Id", Long}, {"Notes", Memo}}, {{I(1), T("text")}});
+    TxDBGrid& grid = t.grid;
+    grid.setObjectName("grData");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tabulon.ini");
+    SettingsFile settings(path);
+    grid.PropSaveFile = &settings;
+    grid.setCurrentIndex(grid.gridModel()->index(0, 1));
+    QString name;
+    grid.runMemoForm = [&](TxDBGridMemoForm& form) {
+        name = form.objectName();
+        QFont font = form.memo->font();
+        font.setFamily("DejaVu Serif");
+        font.setPixelSize(23);
+        form.memo->setFont(font);
+        form.actWrapLines->setChecked(false);
+        form.actWantsTabs->setChecked(true);
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(grid.ShowMemo(1));
+    EXPECT_EQ(name, "_grData_MemoForm");
+    ASSERT_TRUE(settings.save());
+
+    SettingsFile reread(path);
+    grid.PropSaveFile = &reread;
+    QFont shownFont;
+    bool wrap = true, tabs = false, enter = false;
+    grid.runMemoForm = [&](TxDBGridMemoForm& form) {
+        shownFont = form.memo->font();
+        wrap = form.actWrapLines->isChecked();
+        tabs = form.actWantsTabs->isChecked();
+        enter = form.actWantsEnter->isChecked();
+        return int(QDialog::Rejected);
+    };
+    EXPECT_TRUE(grid.ShowMemo(1));
+    EXPECT_EQ(shownFont.family(), "DejaVu Serif");
+    EXPECT_EQ(shownFont.pixelSize(), 23);
+    EXPECT_FALSE(wrap);
+    EXPECT_TRUE(tabs);
+    EXPECT_TRUE(enter);
+    EXPECT_TRUE(reread.sectionExists("_grData_MemoForm.Memo"));
 }
 
 }  // namespace
