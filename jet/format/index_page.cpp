@@ -1,6 +1,7 @@
 #include "jet/format/index_page.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "jet/error.h"
@@ -16,31 +17,14 @@ constexpr uint8_t kIndexLeafPage = 0x04;
 constexpr size_t kRowPointerSize = kIndexRowPointerSize;
 constexpr size_t kChildPointerSize = kIndexChildPointerSize;
 
-uint32_t readBigEndian(Bytes data, size_t offset, size_t width) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i) value = (value << 8) | readU8(data, offset + i);
-    return value;
-}
-
-IndexEntry splitEntry(Bytes full, bool leaf) {
-    const size_t trailer = kRowPointerSize + (leaf ? 0 : kChildPointerSize);
-    // Every entry holds at least one column flag byte before its pointers.
-    if (full.size() <= trailer) throwCorrupt("An index entry is too short for its row pointer");
-    const size_t keyLength = full.size() - trailer;
-    IndexEntry entry;
-    entry.key.assign(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keyLength));
-    entry.dataPage = readBigEndian(full, keyLength, 3);
-    entry.dataRow = full[keyLength + 3];
-    if (!leaf) entry.childPage = readBigEndian(full, keyLength + kRowPointerSize, 4);
-    return entry;
-}
-
 }  // namespace
 
 bool indexEntryLess(const IndexEntry& a, const IndexEntry& b) {
-    if (a.key != b.key) {
-        return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end());
-    }
+    // Unsigned bytes, lexicographically: memcmp compares them so, in one pass.
+    const size_t common = std::min(a.key.size(), b.key.size());
+    const int order = common == 0 ? 0 : std::memcmp(a.key.data(), b.key.data(), common);
+    if (order != 0) return order < 0;
+    if (a.key.size() != b.key.size()) return a.key.size() < b.key.size();
     if (a.dataPage != b.dataPage) return a.dataPage < b.dataPage;
     return a.dataRow < b.dataRow;
 }
@@ -111,6 +95,30 @@ EntryBytes entryBytes(const IndexPageView& view, size_t i) {
     return EntryBytes{i == 0 ? Bytes{} : view.prefix, view.area.subspan(start, length)};
 }
 
+uint32_t readBigEndian(const EntryBytes& bytes, size_t offset, size_t width) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < width; ++i) value = (value << 8) | bytes[offset + i];
+    return value;
+}
+
+// An entry from its stored bytes (prefix and own), the key copied once.
+IndexEntry splitEntry(const EntryBytes& bytes, bool leaf) {
+    const size_t trailer = kRowPointerSize + (leaf ? 0 : kChildPointerSize);
+    // Every entry holds at least one column flag byte before its pointers.
+    if (bytes.size() <= trailer) throwCorrupt("An index entry is too short for its row pointer");
+    const size_t keyLength = bytes.size() - trailer;
+    const size_t fromPrefix = std::min(bytes.prefix.size(), keyLength);
+    IndexEntry entry;
+    entry.key.reserve(keyLength);
+    entry.key.assign(bytes.prefix.begin(), bytes.prefix.begin() + static_cast<std::ptrdiff_t>(fromPrefix));
+    entry.key.insert(entry.key.end(), bytes.own.begin(),
+                     bytes.own.begin() + static_cast<std::ptrdiff_t>(keyLength - fromPrefix));
+    entry.dataPage = readBigEndian(bytes, keyLength, 3);
+    entry.dataRow = bytes[keyLength + 3];
+    if (!leaf) entry.childPage = readBigEndian(bytes, keyLength + kRowPointerSize, 4);
+    return entry;
+}
+
 }  // namespace
 
 size_t firstEntryNotBefore(const IndexPageView& view, std::span<const uint8_t> key) {
@@ -133,13 +141,9 @@ size_t firstEntryNotBefore(const IndexPageView& view, std::span<const uint8_t> k
 void appendIndexEntries(const IndexPageView& view, size_t first, size_t count,
                         std::vector<IndexEntry>& out) {
     const size_t end = std::min(view.bounds.size(), first + count);
-    std::vector<uint8_t> full;
     const size_t before = out.size();
     for (size_t i = first; i < end; ++i) {
-        const EntryBytes bytes = entryBytes(view, i);
-        full.assign(bytes.prefix.begin(), bytes.prefix.end());
-        full.insert(full.end(), bytes.own.begin(), bytes.own.end());
-        IndexEntry entry = splitEntry(full, view.header.leaf);
+        IndexEntry entry = splitEntry(entryBytes(view, i), view.header.leaf);
         if (out.size() > before && !indexEntryLess(out.back(), entry)) {
             throwCorrupt("The entries of an index page are out of order");
         }

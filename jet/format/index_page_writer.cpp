@@ -27,10 +27,6 @@ void putU32(PageBytes& page, size_t at, uint32_t v) {
     for (size_t i = 0; i < 4; ++i) page[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-void appendBigEndian(std::vector<uint8_t>& out, uint32_t v, size_t width) {
-    for (size_t i = width; i-- > 0;) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 size_t sharedLength(std::span<const uint8_t> a, std::span<const uint8_t> b) {
     const size_t n = std::min(a.size(), b.size());
     size_t i = 0;
@@ -64,6 +60,10 @@ struct FlatEntries {
 
 FlatEntries flatten(const IndexPage& page) {
     FlatEntries flat;
+    size_t total = 0;
+    for (const IndexEntry& entry : page.entries) total += indexEntrySize(entry, page.leaf);
+    flat.bytes.reserve(total);
+    flat.ends.reserve(page.entries.size());
     for (size_t i = 0; i < page.entries.size(); ++i) {
         const IndexEntry& entry = page.entries[i];
         checkEntry(entry);
@@ -138,10 +138,15 @@ size_t indexEntrySize(const IndexEntry& entry, bool leaf) {
 }
 
 void appendIndexEntryBytes(std::vector<uint8_t>& out, const IndexEntry& entry, bool leaf) {
-    out.insert(out.end(), entry.key.begin(), entry.key.end());
-    appendBigEndian(out, entry.dataPage, 3);
-    out.push_back(entry.dataRow);
-    if (!leaf) appendBigEndian(out, entry.childPage, 4);
+    const size_t at = out.size();
+    out.resize(at + indexEntrySize(entry, leaf));
+    uint8_t* p = out.data() + at;
+    std::copy(entry.key.begin(), entry.key.end(), p);
+    p += entry.key.size();
+    for (size_t i = 3; i-- > 0;) *p++ = static_cast<uint8_t>(entry.dataPage >> (8 * i));
+    *p++ = entry.dataRow;
+    if (!leaf)
+        for (size_t i = 4; i-- > 0;) *p++ = static_cast<uint8_t>(entry.childPage >> (8 * i));
 }
 
 PageBytes encodeIndexPage(const IndexPage& page, JetVersion v) {
@@ -149,6 +154,17 @@ PageBytes encodeIndexPage(const IndexPage& page, JetVersion v) {
     const FlatEntries flat = flatten(page);
     const size_t prefix =
         flat.bytes.size() <= layout.capacity() ? 0 : usablePrefix(flat, layout.maxPrefix());
+    return encodeWithPrefix(page, layout, flat, prefix);
+}
+
+std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v) {
+    const IndexPageLayout& layout = layoutOf(v);
+    const FlatEntries flat = flatten(page);
+    const size_t count = flat.ends.size();
+    if (flat.bytes.size() <= layout.capacity()) return encodeWithPrefix(page, layout, flat, 0);
+    const size_t prefix = usablePrefix(flat, layout.maxPrefix());
+    if (flat.bytes.size() - (count > 1 ? prefix * (count - 1) : 0) > layout.capacity())
+        return std::nullopt;
     return encodeWithPrefix(page, layout, flat, prefix);
 }
 

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,10 @@ size_t indexEntrySize(const IndexEntry& entry, bool leaf);
 // in strictly ascending indexEntryLess order, have an empty key, or hold a
 // data page that does not fit the entry's three bytes.
 PageBytes encodeIndexPage(const IndexPage& page, JetVersion v);
+
+// The same, or nothing when the entries do not fit on one page (the other
+// refusals throw as above).
+std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v);
 
 // The same with a given shared-prefix length, for reproducing a page exactly.
 // Throws jet::Error(InvalidArgument) as above, and when `prefixLength` is

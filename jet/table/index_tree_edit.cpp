@@ -6,6 +6,7 @@
 #include "jet/error.h"
 #include "jet/file/page_store.h"
 #include "jet/format/index_page_writer.h"
+#include "jet/table/index_page_cache.h"
 #include "jet/table/page_allocator.h"
 #include "jet/table/usage_map_edit.h"
 
@@ -22,22 +23,60 @@ bool sameEntry(const IndexEntry& a, const IndexEntry& b) {
 }  // namespace
 
 IndexTreeEditor::IndexTreeEditor(PageStore& store, JetVersion v, uint32_t tdefPage,
-                                 RealIndexDef& real, PageAllocator& allocator)
-    : store_(store), version_(v), tdefPage_(tdefPage), real_(real), allocator_(allocator) {}
+                                 RealIndexDef& real, PageAllocator& allocator,
+                                 IndexPageCache* cache)
+    : store_(store),
+      version_(v),
+      tdefPage_(tdefPage),
+      real_(real),
+      allocator_(allocator),
+      cache_(cache) {}
 
-IndexPage IndexTreeEditor::read(uint32_t number) {
+std::shared_ptr<const IndexPage> IndexTreeEditor::view(uint32_t number) {
     if (number == 0 || number >= store_.pageCount())
         throwCorrupt("an index names page " + std::to_string(number) + ", which the file lacks");
-    IndexPage page = parseIndexPage(*store_.page(number), isJet3(version_));
-    if (page.tableDefPage != tdefPage_)
+    const PageRef bytes = store_.page(number);
+    if (cache_)
+        if (std::shared_ptr<const IndexPage> kept = cache_->find(number, *bytes)) {
+            // Kept pages were checked when they were kept, but another
+            // table's editor keeps pages of its own table.
+            if (kept->tableDefPage != tdefPage_)
+                throwCorrupt("index page " + std::to_string(number) + " belongs to another table");
+            return kept;
+        }
+    auto page = std::make_shared<IndexPage>(parseIndexPage(*bytes, isJet3(version_)));
+    if (page->tableDefPage != tdefPage_)
         throwCorrupt("index page " + std::to_string(number) + " belongs to another table");
+    if (cache_) cache_->keep(number, *bytes, page);
     return page;
 }
 
-void IndexTreeEditor::write(uint32_t number, const IndexPage& page) {
+IndexPage& IndexTreeEditor::change(Step& step) {
+    if (step.own) return *step.own;
+    const std::shared_ptr<const IndexPage> kept = std::move(step.kept);
+    std::optional<IndexPage> taken;
+    if (cache_) taken = cache_->takeOver(step.number, kept);
+    if (taken)
+        step.own = std::move(*taken);
+    else
+        step.own = *kept;
+    return *step.own;
+}
+
+bool IndexTreeEditor::writeIfItFits(uint32_t number, IndexPage& page) {
+    std::optional<PageBytes> bytes = encodeIndexPageIfItFits(page, version_);
+    if (!bytes) return false;
+    *store_.writablePage(number) = *bytes;
+    if (cache_)
+        cache_->keep(number, std::move(*bytes), std::make_shared<IndexPage>(std::move(page)));
+    return true;
+}
+
+void IndexTreeEditor::write(uint32_t number, IndexPage page) {
     PageBytes bytes = encodeIndexPage(page, version_);
     auto target = store_.writablePage(number);
-    *target = std::move(bytes);
+    *target = bytes;
+    if (cache_) cache_->keep(number, std::move(bytes), std::make_shared<IndexPage>(std::move(page)));
 }
 
 bool IndexTreeEditor::fits(const IndexPage& page) const {
@@ -85,22 +124,23 @@ std::vector<IndexTreeEditor::Step> IndexTreeEditor::descend(const IndexEntry& en
         if (path.size() > kMaxDepth) throwCorrupt("an index tree is impossibly deep");
         Step step;
         step.number = number;
-        step.page = read(number);
-        if (step.page.leaf) {
+        step.kept = view(number);
+        const IndexPage& page = *step.kept;
+        if (page.leaf) {
             path.push_back(std::move(step));
             return path;
         }
-        std::vector<IndexEntry>& entries = step.page.entries;
+        const std::vector<IndexEntry>& entries = page.entries;
         // The first child whose entry is not below `entry`; entries ascend.
         auto at = std::lower_bound(entries.begin(), entries.end(), entry, indexEntryLess);
         step.position = static_cast<size_t>(at - entries.begin());
         if (at != entries.end()) {
             number = at->childPage;
-        } else if (step.page.tailPage != 0) {
-            number = step.page.tailPage;
+        } else if (page.tailPage != 0) {
+            number = page.tailPage;
         } else if (!entries.empty() && raise) {
             step.position = entries.size() - 1;
-            IndexEntry& last = entries.back();
+            IndexEntry& last = change(step).entries.back();
             last.key = entry.key;
             last.dataPage = entry.dataPage;
             last.dataRow = entry.dataRow;
@@ -119,7 +159,7 @@ std::vector<IndexTreeEditor::Step> IndexTreeEditor::descend(const IndexEntry& en
 void IndexTreeEditor::insert(const IndexEntry& entry) {
     std::vector<Step> path = descend(entry, true);
     Step& leaf = path.back();
-    std::vector<IndexEntry>& entries = leaf.page.entries;
+    std::vector<IndexEntry>& entries = change(leaf).entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), entry, indexEntryLess);
     if (at != entries.end() && sameEntry(*at, entry))
         throw Error(ErrorCode::InvalidArgument, "the index already has an entry for this row");
@@ -127,16 +167,12 @@ void IndexTreeEditor::insert(const IndexEntry& entry) {
     stored.childPage = 0;
     at = entries.insert(at, std::move(stored));
     leaf.dirty = true;
-    leaf.appendedAtEnd = at + 1 == entries.end() && leaf.page.nextPage == 0;
+    leaf.appendedAtEnd = at + 1 == entries.end() && leaf.page().nextPage == 0;
 
     for (size_t level = path.size(); level-- > 0;) {
         Step& step = path[level];
         if (!step.dirty) continue;
-        if (fits(step.page)) {
-            write(step.number, step.page);
-        } else {
-            split(path, level);
-        }
+        if (!writeIfItFits(step.number, change(step))) split(path, level);
     }
 }
 
@@ -171,7 +207,7 @@ size_t IndexTreeEditor::splitPoint(const IndexPage& page, std::optional<size_t> 
 // parent (or a new root).
 void IndexTreeEditor::split(std::vector<Step>& path, size_t level) {
     Step& step = path[level];
-    IndexPage& page = step.page;
+    IndexPage& page = change(step);
     const bool leaf = page.leaf;
     std::vector<IndexEntry>& entries = page.entries;
     if (entries.size() < 2) throwCorrupt("an index entry is too long for a page");
@@ -215,7 +251,7 @@ void IndexTreeEditor::split(std::vector<Step>& path, size_t level) {
         return;
     }
     Step& parent = path[level - 1];
-    std::vector<IndexEntry>& above = parent.page.entries;
+    std::vector<IndexEntry>& above = change(parent).entries;
     const size_t pos = parent.position;
     if (pos < above.size()) {
         IndexEntry rightEntry = above[pos];
@@ -225,15 +261,15 @@ void IndexTreeEditor::split(std::vector<Step>& path, size_t level) {
         parent.appendedAtEnd = false;
     } else {
         above.push_back(std::move(leftEntry));
-        parent.page.tailPage = rightNumber;
-        parent.appendedAtEnd = parent.page.nextPage == 0;
+        change(parent).tailPage = rightNumber;
+        parent.appendedAtEnd = parent.page().nextPage == 0;
     }
     parent.dirty = true;
 }
 
 void IndexTreeEditor::remove(const IndexEntry& entry) {
     std::vector<Step> path = descend(entry, false);
-    std::vector<IndexEntry>& entries = path.back().page.entries;
+    std::vector<IndexEntry>& entries = change(path.back()).entries;
     auto at = std::lower_bound(entries.begin(), entries.end(), entry, indexEntryLess);
     if (at == entries.end() || !sameEntry(*at, entry))
         throwCorrupt("the index has no entry for the row on page " +
@@ -242,38 +278,41 @@ void IndexTreeEditor::remove(const IndexEntry& entry) {
 
     size_t level = path.size() - 1;
     for (;; --level) {
-        Step& step = path[level];
-        const bool empty = step.page.entries.empty() && (step.page.leaf || step.page.tailPage == 0);
+        const IndexPage& page = path[level].page();
+        const bool empty = page.entries.empty() && (page.leaf || page.tailPage == 0);
         if (!empty || level == 0) break;
         // An empty page leaves the tree; its parent drops it.
-        unlink(step.page);
-        releasePage(step.number);
+        const uint32_t number = path[level].number;
+        unlink(page);
+        releasePage(number);
         Step& parent = path[level - 1];
-        std::vector<IndexEntry>& above = parent.page.entries;
+        std::vector<IndexEntry>& above = change(parent).entries;
         if (parent.position < above.size())
             above.erase(above.begin() + static_cast<std::ptrdiff_t>(parent.position));
         // A tail that goes (Access sometimes lists its tail among the
         // entries too) hands its place to the last listed child.
-        if (parent.page.tailPage == step.number) {
+        IndexPage& changed = change(parent);
+        if (changed.tailPage == number) {
             if (above.empty()) {
-                parent.page.tailPage = 0;
+                changed.tailPage = 0;
             } else {
-                parent.page.tailPage = above.back().childPage;
+                changed.tailPage = above.back().childPage;
                 above.pop_back();
             }
         }
     }
     Step& top = path[level];
-    if (level == 0 && !top.page.leaf && top.page.entries.empty()) {
-        if (top.page.tailPage == 0) {
+    if (level == 0 && !top.page().leaf && top.page().entries.empty()) {
+        if (top.page().tailPage == 0) {
             // Nothing is left below the root: it becomes the empty leaf of
             // an empty index.
-            top.page = IndexPage{};
-            top.page.leaf = true;
-            top.page.tableDefPage = tdefPage_;
+            IndexPage& root = change(top);
+            root = IndexPage{};
+            root.leaf = true;
+            root.tableDefPage = tdefPage_;
         } else {
             // A root with a tail alone hands its role to the tail.
-            uint32_t root = top.page.tailPage;
+            uint32_t root = top.page().tailPage;
             releasePage(top.number);
             for (size_t depth = 0;; ++depth) {
                 if (depth > kMaxDepth) throwCorrupt("an index tree is impossibly deep");
@@ -286,35 +325,35 @@ void IndexTreeEditor::remove(const IndexEntry& entry) {
             return;
         }
     }
-    write(top.number, top.page);
+    write(top.number, std::move(change(top)));
 }
 
 bool IndexTreeEditor::containsKey(const std::vector<uint8_t>& key, std::optional<RowPointer> except) {
     IndexEntry probe;
     probe.key = key;
     uint32_t number = real_.rootPage;
-    IndexPage page;
+    std::shared_ptr<const IndexPage> page;
     for (size_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) throwCorrupt("an index tree is impossibly deep");
-        page = read(number);
-        if (page.leaf) break;
-        auto at = std::lower_bound(page.entries.begin(), page.entries.end(), probe, indexEntryLess);
-        if (at != page.entries.end())
+        page = view(number);
+        if (page->leaf) break;
+        auto at = std::lower_bound(page->entries.begin(), page->entries.end(), probe, indexEntryLess);
+        if (at != page->entries.end())
             number = at->childPage;
-        else if (page.tailPage != 0)
-            number = page.tailPage;
+        else if (page->tailPage != 0)
+            number = page->tailPage;
         else
             return false;
     }
-    auto at = std::lower_bound(page.entries.begin(), page.entries.end(), probe, indexEntryLess);
+    auto at = std::lower_bound(page->entries.begin(), page->entries.end(), probe, indexEntryLess);
     for (size_t hops = 0; hops <= store_.pageCount();) {
-        for (; at != page.entries.end(); ++at) {
+        for (; at != page->entries.end(); ++at) {
             if (at->key != key) return false;
             if (!except || RowPointer{at->dataPage, at->dataRow} != *except) return true;
         }
-        if (page.nextPage == 0) return false;
-        page = read(page.nextPage);
-        at = page.entries.begin();
+        if (page->nextPage == 0) return false;
+        page = view(page->nextPage);
+        at = page->entries.begin();
         ++hops;
     }
     throwCorrupt("an index's leaf chain does not end");

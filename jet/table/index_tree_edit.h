@@ -14,10 +14,12 @@
 //   - a page left empty leaves the tree and the level's chain, its page is
 //     released; a root left with only a tail hands the root role to it.
 // New pages come from a PageAllocator and are recorded in the index's
-// usage map; released ones leave it.
+// usage map; released ones leave it. Pages parsed or written go into the
+// caller's IndexPageCache, when it gives one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,7 @@
 
 namespace jet {
 
+class IndexPageCache;
 class PageStore;
 class PageAllocator;
 
@@ -35,7 +38,7 @@ class IndexTreeEditor {
 public:
     // `real.rootPage` changes when the root does; the caller stores it.
     IndexTreeEditor(PageStore& store, JetVersion v, uint32_t tdefPage, RealIndexDef& real,
-                    PageAllocator& allocator);
+                    PageAllocator& allocator, IndexPageCache* cache = nullptr);
 
     // Throws jet::Error (InvalidArgument) when the entry is there already,
     // (Corrupt) when the tree is damaged.
@@ -47,16 +50,29 @@ public:
     bool containsKey(const std::vector<uint8_t>& key, std::optional<RowPointer> except);
 
 private:
+    // A page on the path from the root, shared with the cache until it
+    // changes: only pages that change are copied.
     struct Step {
         uint32_t number = 0;
-        IndexPage page;
+        std::shared_ptr<const IndexPage> kept;
+        std::optional<IndexPage> own;
         size_t position = 0;  // intermediate: the child followed (entries.size() = the tail)
         bool dirty = false;
         bool appendedAtEnd = false;
+        const IndexPage& page() const { return own ? *own : *kept; }
     };
+    // The page of `step` to change: taken over from the cache when nothing
+    // else holds it, else copied.
+    IndexPage& change(Step& step);
 
-    IndexPage read(uint32_t number);
-    void write(uint32_t number, const IndexPage& page);
+    // The page as it is in the file (parsed, or as the cache keeps it).
+    std::shared_ptr<const IndexPage> view(uint32_t number);
+    // A copy to change.
+    IndexPage read(uint32_t number) { return *view(number); }
+    void write(uint32_t number, IndexPage page);
+    // Writes `page` (and hands it to the cache) when it fits on one page;
+    // false, with `page` as it was, when it does not.
+    bool writeIfItFits(uint32_t number, IndexPage& page);
     bool fits(const IndexPage& page) const;
     std::vector<Step> descend(const IndexEntry& entry, bool raise);
     size_t splitPoint(const IndexPage& page, std::optional<size_t> preferred) const;
@@ -70,6 +86,7 @@ private:
     uint32_t tdefPage_;
     RealIndexDef& real_;
     PageAllocator& allocator_;
+    IndexPageCache* cache_;
 };
 
 }  // namespace jet

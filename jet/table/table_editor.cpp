@@ -228,7 +228,7 @@ void TableEditor::checkKeys(TableDef& raw, const std::vector<RowKey>& keys,
         const IndexPlan& plan = indexes_[i];
         if (!plan.unique || !keys[i].key || keys[i].anyNull) continue;
         IndexTreeEditor tree(db_.pages(), db_.version(), raw.tdefPage,
-                             raw.realIndexes[plan.realIndex], allocator_);
+                             raw.realIndexes[plan.realIndex], allocator_, &indexPages_);
         if (tree.containsKey(*keys[i].key, self))
             throw Error(ErrorCode::Constraint, kDuplicateKeyMessage);
     }
@@ -300,7 +300,8 @@ void TableEditor::addEntries(TableDef& raw, const std::vector<RowKey>& keys, Row
     for (size_t i = 0; i < indexes_.size(); ++i) {
         if (!keys[i].key) continue;
         RealIndexDef& real = raw.realIndexes[indexes_[i].realIndex];
-        IndexTreeEditor tree(db_.pages(), db_.version(), raw.tdefPage, real, allocator_);
+        IndexTreeEditor tree(db_.pages(), db_.version(), raw.tdefPage, real, allocator_,
+                             &indexPages_);
         tree.insert(IndexEntry{*keys[i].key, id.page, id.row, 0});
         ++real.entryCount;
     }
@@ -310,7 +311,8 @@ void TableEditor::removeEntries(TableDef& raw, const std::vector<RowKey>& keys, 
     for (size_t i = 0; i < indexes_.size(); ++i) {
         if (!keys[i].key) continue;
         RealIndexDef& real = raw.realIndexes[indexes_[i].realIndex];
-        IndexTreeEditor tree(db_.pages(), db_.version(), raw.tdefPage, real, allocator_);
+        IndexTreeEditor tree(db_.pages(), db_.version(), raw.tdefPage, real, allocator_,
+                             &indexPages_);
         tree.remove(IndexEntry{*keys[i].key, id.page, id.row, 0});
         if (real.entryCount > 0) --real.entryCount;
     }

@@ -64,6 +64,7 @@
 #include "jet/format/index_key.h"
 #include "jet/format/page_types.h"
 #include "jet/format/sort_order.h"
+#include "jet/table/index_page_cache.h"
 #include "jet/table/long_value_store.h"
 #include "jet/table/page_allocator.h"
 #include "jet/table/relation_links.h"
@@ -156,6 +157,7 @@ private:
     std::vector<IndexPlan> indexes_;
     NumericKeyForm numericForm_ = NumericKeyForm::Jet;
     PageAllocator allocator_;
+    IndexPageCache indexPages_;
     std::vector<std::unique_ptr<LongValueStore>> longValues_;  // by column, null for others
     std::vector<LongValueSink*> sinks_;
     std::optional<uint32_t> lastDataPage_;
