@@ -213,19 +213,18 @@ TEST(DateCalendar, EscClosesItAndAnotherCharacterIsTyped) {
     TxDBGrid& grid = t.grid;
     auto* editor = qobject_cast<TxDateTimeEdit*>(openEditor(grid, 0, 1));
     ASSERT_NE(editor, nullptr);
-    // Shown, the calendar has the keyboard, as it has by the time a user
-    // presses a key.
-    ASSERT_TRUE(editor->ShowCalendar());
-    QApplication::processEvents();
-    QTest::keyClick(calendarDays(editor), Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_EQ(editor->OpenCalendar(), nullptr);
+    // The key pressed with the calendar open (which has the keyboard once
+    // shown, as it has by the time a user presses a key) closes it.
+    const auto pressInCalendar = [&](Qt::Key key) {
+        ASSERT_TRUE(editor->ShowCalendar());
+        QApplication::processEvents();
+        QTest::keyClick(calendarDays(editor), key);
+        QApplication::processEvents();
+        EXPECT_EQ(editor->OpenCalendar(), nullptr);
+    };
+    pressInCalendar(Qt::Key_Escape);
     EXPECT_EQ(editor->text(), "2024-02-10");
-    ASSERT_TRUE(editor->ShowCalendar());
-    QApplication::processEvents();
-    QTest::keyClick(calendarDays(editor), Qt::Key_2);
-    QApplication::processEvents();
-    EXPECT_EQ(editor->OpenCalendar(), nullptr);
+    pressInCalendar(Qt::Key_2);
     EXPECT_EQ(editor->text(), "2");
     // A time column has no calendar.
     grid.FieldsAsTime = {"Born"};

@@ -17,12 +17,26 @@
 namespace jet {
 namespace {
 
-TEST(LinkedTable, IsReadFromTheFileBesideTheFrontEnd) {
+std::vector<std::string> rowsOf(Database& db, const std::string& sql) {
+    return sql::rowLines(sql::executeSelect(db, sql));
+}
+
+// Copies of the front end and its back end side by side.
+struct SplitDesign {
     testing_support::TempDir dir;
-    const auto frontEnd = dir.copy("V2007/linkerTestV2007.accdb");
-    const auto backEnd = dir.copy("linkeeTest.accdb");
-    auto db = Database::open(frontEnd.string());
-    auto linkee = Database::open(backEnd.string());
+    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
+    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
+    static std::shared_ptr<Database> openForWriting(const std::string& path) {
+        OpenOptions writable;
+        writable.writable = true;
+        return Database::open(path, writable);
+    }
+};
+
+TEST(LinkedTable, IsReadFromTheFileBesideTheFrontEnd) {
+    const SplitDesign files;
+    auto db = Database::open(files.frontEnd);
+    auto linkee = Database::open(files.backEnd);
     // Table2 of the front end is Table1 of the back end.
     const sql::QueryResult viaLink = sql::executeSelect(*db, "SELECT * FROM Table2 ORDER BY ID");
     const sql::QueryResult direct = sql::executeSelect(*linkee, "SELECT * FROM Table1 ORDER BY ID");
@@ -49,21 +63,13 @@ TEST(LinkedTable, AMissingBackEndIsNamed) {
     }
 }
 
-std::vector<std::string> rowsOf(Database& db, const std::string& sql) {
-    return sql::rowLines(sql::executeSelect(db, sql));
-}
-
 // The front end's local Table1 and its link Table2 (the back end's Table1)
 // share a name in the back end: every write must reach the back end alone.
 TEST(LinkedTable, IsWrittenThroughLikeALocalTable) {
-    testing_support::TempDir dir;
-    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
-    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
+    const SplitDesign files;
     std::vector<std::string> localBefore;
     {
-        OpenOptions writable;
-        writable.writable = true;
-        auto db = Database::open(frontEnd, writable);
+        auto db = SplitDesign::openForWriting(files.frontEnd);
         localBefore = rowsOf(*db, "SELECT * FROM Table1 ORDER BY ID");
         ASSERT_FALSE(localBefore.empty());
 
@@ -95,8 +101,8 @@ TEST(LinkedTable, IsWrittenThroughLikeALocalTable) {
         EXPECT_EQ(rowsOf(*db, "SELECT Field1 FROM Table2 ORDER BY ID"),
                   (std::vector<std::string>{"\"edited\"", "\"added\""}));
     }
-    auto front = Database::open(frontEnd);
-    auto back = Database::open(backEnd);
+    auto front = Database::open(files.frontEnd);
+    auto back = Database::open(files.backEnd);
     EXPECT_EQ(rowsOf(*front, "SELECT * FROM Table1 ORDER BY ID"), localBefore);
     EXPECT_EQ(rowsOf(*back, "SELECT Field1 FROM Table1 ORDER BY ID"),
               (std::vector<std::string>{"\"edited\"", "\"added\""}));
@@ -106,12 +112,8 @@ TEST(LinkedTable, IsWrittenThroughLikeALocalTable) {
 }
 
 TEST(LinkedTable, ARefusedWriteLeavesTheBackEndAsItWas) {
-    testing_support::TempDir dir;
-    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
-    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
-    OpenOptions writable;
-    writable.writable = true;
-    auto db = Database::open(frontEnd, writable);
+    const SplitDesign files;
+    auto db = SplitDesign::openForWriting(files.frontEnd);
     const std::vector<std::string> before = rowsOf(*db, "SELECT * FROM Table2 ORDER BY ID");
     // The second row is too long for the field after the first went in:
     // the statement leaves nothing behind.
@@ -120,17 +122,13 @@ TEST(LinkedTable, ARefusedWriteLeavesTheBackEndAsItWas) {
                  Error);
     EXPECT_EQ(rowsOf(*db, "SELECT * FROM Table2 ORDER BY ID"), before);
     db.reset();
-    EXPECT_EQ(rowsOf(*Database::open(backEnd), "SELECT * FROM Table1 ORDER BY ID"), before);
+    EXPECT_EQ(rowsOf(*Database::open(files.backEnd), "SELECT * FROM Table1 ORDER BY ID"), before);
 }
 
 TEST(LinkedTable, ABackEndAnotherWriterHoldsIsReadOnly) {
-    testing_support::TempDir dir;
-    const std::string frontEnd = dir.copy("V2007/linkerTestV2007.accdb").string();
-    const std::string backEnd = dir.copy("linkeeTest.accdb").string();
-    OpenOptions writable;
-    writable.writable = true;
-    auto holder = Database::open(backEnd, writable);
-    auto db = Database::open(frontEnd, writable);
+    const SplitDesign files;
+    auto holder = SplitDesign::openForWriting(files.backEnd);
+    auto db = SplitDesign::openForWriting(files.frontEnd);
     EXPECT_FALSE(rowsOf(*db, "SELECT * FROM Table2").empty());
     try {
         sql::executeAction(*db, "INSERT INTO Table2 (Field1) VALUES ('x')");
