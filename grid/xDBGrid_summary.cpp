@@ -48,26 +48,11 @@ void TSummaryAccumulator::addNumber(double number, bool selected) {
 
 namespace {
 
-// The key a value is counted under among the distinct values: the stored
-// text itself, or the value's kind and number, so that no display text is
-// made per record.
-std::string distinctKey(const db::Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value.storage())) {
-        std::string key;
-        key.reserve(text->size() + 1);
-        key += 'T';
-        key += *text;
-        return key;
-    }
-    const db::ValueKind kind = db::valueKind(value);
-    const double number = db::valueToDouble(value);
-    if (!std::isnan(number)) {
-        std::string key(1 + sizeof number, char('0' + int(kind)));
-        std::memcpy(key.data() + 1, &number, sizeof number);
-        return key;
-    }
-    return {};  // made from the display text by the caller
-}
+// Tags of the keys values are counted under among the distinct values: the
+// stored text itself, the value's kind and number, so that no display text
+// is made per record, or else the display text.
+constexpr char kTextTag = 'T';
+constexpr char kShownTextTag = 'X';
 
 }  // namespace
 
@@ -95,11 +80,21 @@ void TSummaryAccumulator::add(const db::Value& value, bool selected) {
     ++r.CountValues;
     if (selected) ++r.SelCountValues;
     if (displayText_) {
-        std::string key = distinctKey(value);
-        if (key.empty()) key = "X" + displayText_(value).toStdString();
-        // A stored text is its own display text: the key keeps it.
-        const bool text = key.front() == 'T';
-        ++distinct_.try_emplace(std::move(key), text ? db::Value() : value, 0).first->second.second;
+        if (const auto* text = std::get_if<std::string>(&value.storage())) {
+            distinct_.add(kTextTag, *text);
+            return;
+        }
+        const double number = db::valueToDouble(value);
+        TDistinctCounter::Added added;
+        if (!std::isnan(number)) {
+            char bytes[sizeof number];
+            std::memcpy(bytes, &number, sizeof number);
+            added = distinct_.add(char('0' + int(db::valueKind(value))),
+                                  std::string_view(bytes, sizeof bytes));
+        } else {
+            added = distinct_.add(kShownTextTag, displayText_(value).toStdString());
+        }
+        if (added.isNew) distinctValues_.emplace(added.entry, value);
     }
 }
 
@@ -153,11 +148,11 @@ void TSummaryAccumulator::finishDistinct() {
     std::vector<DistinctEntry> all;
     all.reserve(distinct_.size());
     QHash<QString, qint64> byText;
-    for (const auto& [key, entry] : distinct_) {
-        if (key.front() == 'T')
-            all.push_back({std::string_view(key).substr(1), entry.second});
+    for (size_t entry = 0; entry < distinct_.size(); ++entry) {
+        if (distinct_.tag(entry) == kTextTag)
+            all.push_back({distinct_.body(entry), distinct_.count(entry)});
         else
-            byText[displayText_(entry.first)] += entry.second;
+            byText[displayText_(distinctValues_.at(entry))] += distinct_.count(entry);
     }
     shownTexts.reserve(size_t(byText.size()));
     for (auto it = byText.cbegin(); it != byText.cend(); ++it)
@@ -172,6 +167,7 @@ void TSummaryAccumulator::finishDistinct() {
         r.DistinctValues.append(
             {QString::fromUtf8(all[k].text.data(), qsizetype(all[k].text.size())), all[k].count});
     distinct_.clear();
+    distinctValues_.clear();
 }
 
 namespace {

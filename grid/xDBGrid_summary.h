@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "db/db_types.h"
+#include "grid/xDBGrid_distinct_counter.h"
 
 struct TDistinctValues {
     QString Value;
@@ -74,8 +75,10 @@ private:
     TSummaryResults results_;
     std::function<QString(const db::Value&)> displayText_;
     // Distinct values by their stored form; their display texts are made
-    // once each at the end (texts that show alike are then merged).
-    std::unordered_map<std::string, std::pair<db::Value, qint64>> distinct_;
+    // once each at the end (texts that show alike are then merged). A
+    // stored text is its own key; other values keep their first value.
+    TDistinctCounter distinct_;
+    std::unordered_map<size_t, db::Value> distinctValues_;  // by entry
     bool haveSel_ = false;
 };
 

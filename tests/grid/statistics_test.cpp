@@ -92,6 +92,35 @@ TEST(SummaryResults, DistinctValuesMostFrequentFirstAtMostTwentyFive) {
     EXPECT_EQ(thirty.DistinctValues.back().Value, "v5");
 }
 
+// Past the table's first size (every key moved into a larger table), with
+// keys alike but for their tag, empty bodies, and bodies with NUL bytes.
+TEST(DistinctCounter, CountsEveryKeyOnceAcrossGrowth) {
+    TDistinctCounter counter;
+    const int kKeys = 5000;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string body = "k" + std::to_string(i);
+            const TDistinctCounter::Added added = counter.add('T', body);
+            EXPECT_EQ(added.isNew, round == 0) << body;
+            EXPECT_EQ(counter.body(added.entry), body);
+            if (i % 2 == 0) counter.add('X', body);
+        }
+    EXPECT_EQ(counter.add('T', "").isNew, true);
+    EXPECT_EQ(counter.add('X', "").isNew, true);
+    EXPECT_EQ(counter.add('T', std::string_view("a\0b", 3)).isNew, true);
+    EXPECT_EQ(counter.add('T', std::string_view("a\0c", 3)).isNew, true);
+    EXPECT_EQ(counter.add('T', std::string_view("a\0b", 3)).isNew, false);
+    EXPECT_EQ(counter.size(), size_t(kKeys + kKeys / 2 + 4));
+    qint64 total = 0;
+    size_t tagged = 0;
+    for (size_t entry = 0; entry < counter.size(); ++entry) {
+        total += counter.count(entry);
+        if (counter.tag(entry) == 'X') ++tagged;
+    }
+    EXPECT_EQ(tagged, size_t(kKeys / 2 + 1));
+    EXPECT_EQ(total, 3 * kKeys + 3 * (kKeys / 2) + 5);
+}
+
 TEST(FooterDefinitions, ReadAndWrittenBack) {
     QStringList defs{"Amount=Sum: %sum;B;R;Red;12", "Name=%CountVal;i;$000000FF"};
     const std::optional<TFooterSettings> amount = FooterRow_GetSettings(defs, "AMOUNT");
