@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
 #include <QToolTip>
 #include <exception>
 
@@ -238,6 +240,22 @@ void TxDBGrid::mousePressEvent(QMouseEvent* event) {
     closeFilterEdit(true);
     resetSearch();
     QTableView::mousePressEvent(event);
+    // A click on a link cell follows the link.
+    const QModelIndex cell = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !cell.isValid() || !IsActive()) return;
+    const std::optional<TQueryField> field = ColumnField(cell.column());
+    const TLinkType type = field ? Fields_GetLinkType(field->FieldName()) : ltNone;
+    const QString text = model_->cellText(cell.row(), cell.column());
+    if (type == ltNone || text.isEmpty()) return;
+    if (type == ltUserDefined) {
+        if (OnLinkClick) OnLinkClick(cell.column());
+        return;
+    }
+    const QUrl address(LinkAddress(cell.column(), text));
+    if (openLink)
+        openLink(address);
+    else
+        QDesktopServices::openUrl(address);
 }
 
 void TxDBGrid::keyPressEvent(QKeyEvent* event) {

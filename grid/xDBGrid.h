@@ -56,6 +56,7 @@ class TxDBGridFilterForm;
 // Why the records are scanned (reported to the scan's callback owner).
 enum TScanReason { srColumnWidth, srCopy, srFunnelList, srSearch, srOther };
 
+class QUrl;
 class SettingsFile;
 class TxDBGridMemoForm;
 class TxDBGridPictureForm;
@@ -104,6 +105,20 @@ public:
     QStringList FieldsAsTime;
     // Fields whose pick list LoadAutoPickList fills with their values.
     QStringList FieldsAutoPickList;
+    // Fields whose pick list is the named colours, each with its swatch.
+    QStringList FieldsAsColor;
+    // Link cells: entries of field name, "=", prefix. A click on an
+    // "http://" or "mailto:" link opens the prefix and the text (the text
+    // alone when it starts with the prefix) with the desktop's program; a
+    // click on a link of another prefix raises OnLinkClick.
+    QStringList FieldsAsLink;
+    enum TLinkType { ltNone, ltHTTP, ltMailTo, ltUserDefined };
+    TLinkType Fields_GetLinkType(const QString& fieldName) const;
+    // The address a link cell of `column` opens for `text`.
+    QString LinkAddress(int column, const QString& text) const;
+    std::function<void(int column)> OnLinkClick;
+    // Opens an address: the desktop's program when unset (tests catch it).
+    std::function<void(const QUrl& address)> openLink;
     // Pick lists by field name in upper case: the cell editor is a drop-down
     // list of them (typed text is kept unless OnlyPickListValues); F4 opens it.
     QHash<QString, QStringList> PickLists;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
+#include <QPixmap>
 
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
@@ -55,6 +56,15 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.palette.setColor(QPalette::HighlightedText, format.FontColor);
     }
     if (format.Bold) opt.font.setBold(true);
+    // Link cells look like links.
+    if (const std::optional<TQueryField> field = grid_->ColumnField(index.column());
+        field && grid_->Fields_GetLinkType(field->FieldName()) != TxDBGrid::ltNone) {
+        opt.font.setUnderline(true);
+        if (format.FontColor == before.FontColor) {
+            opt.palette.setColor(QPalette::Text, QColor(0, 0, 238));
+            opt.palette.setColor(QPalette::HighlightedText, QColor(0, 0, 238));
+        }
+    }
     const bool conditionBackground =
         format.Background.isValid() && format.Background != before.Background;
     // A value image: the glyph alone, or with the text when an alignment is
@@ -129,7 +139,18 @@ QWidget* TxDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (!pickList.isEmpty()) {
         auto* combo = new QComboBox(parent);
         combo->setEditable(!grid_->OptionsEx2.Editors.OnlyPickListValues);
-        combo->addItems(pickList);
+        const std::optional<TQueryField> field = grid_->ColumnField(column);
+        const bool colours = field && grid_->FieldsAsColor.contains(field->FieldName(), Qt::CaseInsensitive);
+        for (const QString& item : pickList) {
+            if (!colours) {
+                combo->addItem(item);
+                continue;
+            }
+            // A square swatch of the colour left of its name.
+            QPixmap swatch(12, 12);
+            swatch.fill(QColor::fromString(item));
+            combo->addItem(QIcon(swatch), item);
+        }
         combo->setFrame(false);
         return combo;
     }

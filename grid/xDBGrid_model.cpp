@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -113,6 +114,15 @@ std::optional<std::pair<QString, QString>> TxDBGridModel::booleanTexts(const QSt
     return std::nullopt;
 }
 
+std::optional<QString> TxDBGridModel::passwordMask(const QString& fieldName) const {
+    for (const QString& entry : FieldsAsPassword) {
+        if (entry.section(u'=', 0, 0).trimmed().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+        const QString mask = entry.contains(u'=') ? entry.section(u'=', 1) : QString();
+        return mask.isEmpty() ? QStringLiteral("***") : mask;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> TxDBGridModel::booleanTrueText(const QString& fieldName) const {
     const auto texts = booleanTexts(fieldName);
     return texts ? std::optional<QString>(texts->first) : std::nullopt;
@@ -129,6 +139,11 @@ TxDBGridModel::CellKind TxDBGridModel::cellKind(int column) const {
     // Binary objects are pictures (or other files), never text: the memo
     // window would show their bytes as characters and write text back.
     if (options_.Editors.Graphic != obtNone && f->DataType() == db::DataType::LongBinary) return ckPicture;
+    if (options_.Editors.Graphic != obtNone && f->DataType() == db::DataType::Memo &&
+        std::any_of(FieldsAsGraphics.cbegin(), FieldsAsGraphics.cend(), [&](const QString& name) {
+            return name.trimmed().compare(f->FieldName(), Qt::CaseInsensitive) == 0;
+        }))
+        return ckPicture;
     if (options_.Editors.Memo != obtNone && (IsMemoField(f) || longText)) return ckMemo;
     return ckText;
 }
@@ -171,6 +186,9 @@ QVariant TxDBGridModel::data(const QModelIndex& index, int role) const {
         const CellKind kind = cellKind(column);
         if (kind == ckBoolean) return {};
         if (kind == ckMemo && options_.Editors.Memo == obtGlyph) return {};
+        if (const std::optional<TQueryField> f = field(column))
+            if (const std::optional<QString> mask = passwordMask(f->FieldName()))
+                return cellIsNull(row, column) ? QString() : *mask;
         QString text = cellText(row, column);
         // One line per cell: the first line of a multi-line text.
         qsizetype lineEnd = -1;

@@ -97,6 +97,12 @@ public:
     std::optional<QString> booleanTrueText(const QString& fieldName) const;
     // Its true and false texts.
     std::optional<std::pair<QString, QString>> booleanTexts(const QString& fieldName) const;
+    // Fields whose cells show a mask instead of their value: entries of
+    // field name, "=", mask ("***" when the mask is empty).
+    QStringList FieldsAsPassword;
+    std::optional<QString> passwordMask(const QString& fieldName) const;
+    // Memo and binary fields shown as pictures.
+    QStringList FieldsAsGraphics;
 
 signals:
     void currentRecordMoved();

@@ -1,4 +1,5 @@
-// Pick lists and the date and time roles of columns.
+// Pick lists, links and the date and time roles of columns.
+#include <QColor>
 #include <QSet>
 
 #include "db/query_value.h"
@@ -20,7 +21,31 @@ bool listsField(const QStringList& list, const QString& fieldName) {
 QStringList TxDBGrid::ColumnPickList(int column) const {
     const std::optional<TQueryField> field = ColumnField(column);
     if (!field) return {};
+    if (listsField(FieldsAsColor, field->FieldName())) return QColor::colorNames();
     return PickLists.value(field->FieldName().toUpper());
+}
+
+TxDBGrid::TLinkType TxDBGrid::Fields_GetLinkType(const QString& fieldName) const {
+    for (const QString& entry : FieldsAsLink) {
+        if (entry.section(u'=', 0, 0).trimmed().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+        const QString prefix = entry.section(u'=', 1);
+        if (prefix.compare(QStringLiteral("http://"), Qt::CaseInsensitive) == 0) return ltHTTP;
+        if (prefix.compare(QStringLiteral("mailto:"), Qt::CaseInsensitive) == 0) return ltMailTo;
+        return ltUserDefined;
+    }
+    return ltNone;
+}
+
+QString TxDBGrid::LinkAddress(int column, const QString& text) const {
+    const std::optional<TQueryField> field = ColumnField(column);
+    if (!field) return text;
+    for (const QString& entry : FieldsAsLink) {
+        if (entry.section(u'=', 0, 0).trimmed().compare(field->FieldName(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString prefix = entry.section(u'=', 1);
+        return text.startsWith(prefix, Qt::CaseInsensitive) ? text : prefix + text;
+    }
+    return text;
 }
 
 void TxDBGrid::LoadAutoPickList() {

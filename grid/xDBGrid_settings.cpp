@@ -29,10 +29,20 @@ QColor readColour(const SettingsFile& file, const QString& section, const QStrin
     return colourOf(file.readInteger(section, key, storedColour(present)));
 }
 
-// The design lists kept, with the grid's list each stands for.
+// The design lists kept, with the grid's (or its model's) list each stands for.
 struct DesignList {
     const char* suffix;
     QStringList TxDBGrid::*gridList;
+};
+struct ModelDesignList {
+    const char* suffix;
+    QStringList TxDBGridModel::*modelList;
+};
+
+constexpr ModelDesignList kModelDesignLists[] = {
+    {"FieldsAsBoolean", &TxDBGridModel::FieldsAsBoolean},
+    {"FieldsAsGraphics", &TxDBGridModel::FieldsAsGraphics},
+    {"FieldsAsPassword", &TxDBGridModel::FieldsAsPassword},
 };
 
 constexpr DesignList kGridDesignLists[] = {
@@ -41,6 +51,8 @@ constexpr DesignList kGridDesignLists[] = {
     // The stored name repeats "Fields", as the settings files have it.
     {"FieldsFieldsAsTime", &TxDBGrid::FieldsAsTime},
     {"FieldsAutoPickList", &TxDBGrid::FieldsAutoPickList},
+    {"FieldsAsColor", &TxDBGrid::FieldsAsColor},
+    {"FieldsFieldsAsLink", &TxDBGrid::FieldsAsLink},
     {"TitlePopupItems", &TxDBGrid::TitlePopupItems},
     {"DataImages", &TxDBGrid::DataImages},
 };
@@ -165,7 +177,8 @@ void SaveGridSettings(const TxDBGrid& grid, SettingsFile& file, const QString& s
         }
     }
     if (options.StoreDesignSetting) {
-        file.writeStrings(section + QStringLiteral("FieldsAsBoolean"), model.FieldsAsBoolean);
+        for (const ModelDesignList& list : kModelDesignLists)
+            file.writeStrings(section + QLatin1String(list.suffix), model.*list.modelList);
         for (const DesignList& list : kGridDesignLists)
             file.writeStrings(section + QLatin1String(list.suffix), grid.*list.gridList);
     }
@@ -187,8 +200,9 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
     TxDBGridModel& model = *grid.gridModel();
     if (options.StoreState) readState(grid, file, section);
     if (options.StoreDesignSetting) {
-        if (const auto list = file.readStrings(section + QStringLiteral("FieldsAsBoolean")))
-            model.FieldsAsBoolean = *list;
+        for (const ModelDesignList& entry : kModelDesignLists)
+            if (const auto list = file.readStrings(section + QLatin1String(entry.suffix)))
+                model.*entry.modelList = *list;
         for (const DesignList& entry : kGridDesignLists)
             if (const auto list = file.readStrings(section + QLatin1String(entry.suffix)))
                 grid.*entry.gridList = *list;
