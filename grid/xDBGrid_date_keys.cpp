@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "grid/xDBGrid_field_lists.h"
+
 namespace {
 
 // Day 0 of Access's day count.
@@ -139,14 +141,9 @@ std::optional<QString> TimeKeyText(const QString& editorText, int key,
 }
 
 std::optional<int> TimeColumnStep(const QStringList& fieldsAsTime, const QString& fieldName) {
-    for (const QString& entry : fieldsAsTime) {
-        const int equals = entry.indexOf(u'=');
-        const QString name = (equals < 0 ? entry : entry.left(equals)).trimmed();
-        if (name.compare(fieldName, Qt::CaseInsensitive) != 0) continue;
-        if (equals < 0) return 1;
-        bool ok = false;
-        const int step = entry.mid(equals + 1).trimmed().toInt(&ok);
-        return ok && step > 0 ? step : 1;
-    }
-    return std::nullopt;
+    const std::optional<QString> entry = FieldListEntry(fieldsAsTime, fieldName);
+    if (!entry) return std::nullopt;
+    bool ok = false;
+    const int step = entry->trimmed().toInt(&ok);
+    return ok && step > 0 ? step : 1;
 }

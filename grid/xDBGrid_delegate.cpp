@@ -8,6 +8,7 @@
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_data_images.h"
+#include "grid/xDBGrid_field_lists.h"
 #include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_model.h"
 
@@ -140,7 +141,7 @@ QWidget* TxDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         auto* combo = new QComboBox(parent);
         combo->setEditable(!grid_->OptionsEx2.Editors.OnlyPickListValues);
         const std::optional<TQueryField> field = grid_->ColumnField(column);
-        const bool colours = field && grid_->FieldsAsColor.contains(field->FieldName(), Qt::CaseInsensitive);
+        const bool colours = field && FieldListed(grid_->FieldsAsColor, field->FieldName());
         for (const QString& item : pickList) {
             if (!colours) {
                 combo->addItem(item);

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <algorithm>
 #include <exception>
 #include <limits>
 
 #include "db/query_value.h"
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid_cell_text.h"
+#include "grid/xDBGrid_field_lists.h"
 
 TxDBGridModel::TxDBGridModel(const TOptionsEx2& options, QObject* parent)
     : QAbstractTableModel(parent), options_(options) {
@@ -115,12 +115,9 @@ std::optional<std::pair<QString, QString>> TxDBGridModel::booleanTexts(const QSt
 }
 
 std::optional<QString> TxDBGridModel::passwordMask(const QString& fieldName) const {
-    for (const QString& entry : FieldsAsPassword) {
-        if (entry.section(u'=', 0, 0).trimmed().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
-        const QString mask = entry.contains(u'=') ? entry.section(u'=', 1) : QString();
-        return mask.isEmpty() ? QStringLiteral("***") : mask;
-    }
-    return std::nullopt;
+    const std::optional<QString> mask = FieldListEntry(FieldsAsPassword, fieldName);
+    if (!mask) return std::nullopt;
+    return mask->isEmpty() ? QStringLiteral("***") : *mask;
 }
 
 std::optional<QString> TxDBGridModel::booleanTrueText(const QString& fieldName) const {
@@ -140,9 +137,7 @@ TxDBGridModel::CellKind TxDBGridModel::cellKind(int column) const {
     // window would show their bytes as characters and write text back.
     if (options_.Editors.Graphic != obtNone && f->DataType() == db::DataType::LongBinary) return ckPicture;
     if (options_.Editors.Graphic != obtNone && f->DataType() == db::DataType::Memo &&
-        std::any_of(FieldsAsGraphics.cbegin(), FieldsAsGraphics.cend(), [&](const QString& name) {
-            return name.trimmed().compare(f->FieldName(), Qt::CaseInsensitive) == 0;
-        }))
+        FieldListed(FieldsAsGraphics, f->FieldName()))
         return ckPicture;
     if (options_.Editors.Memo != obtNone && (IsMemoField(f) || longText)) return ckMemo;
     return ckText;

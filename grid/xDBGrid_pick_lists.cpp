@@ -5,54 +5,38 @@
 #include "db/query_value.h"
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_field_lists.h"
 #include "grid/xDBGrid_funnel.h"
 #include "grid/xDBGrid_model.h"
-
-namespace {
-
-bool listsField(const QStringList& list, const QString& fieldName) {
-    for (const QString& entry : list)
-        if (entry.trimmed().compare(fieldName, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-}  // namespace
 
 QStringList TxDBGrid::ColumnPickList(int column) const {
     const std::optional<TQueryField> field = ColumnField(column);
     if (!field) return {};
-    if (listsField(FieldsAsColor, field->FieldName())) return QColor::colorNames();
+    if (FieldListed(FieldsAsColor, field->FieldName())) return QColor::colorNames();
     return PickLists.value(field->FieldName().toUpper());
 }
 
 TxDBGrid::TLinkType TxDBGrid::Fields_GetLinkType(const QString& fieldName) const {
-    for (const QString& entry : FieldsAsLink) {
-        if (entry.section(u'=', 0, 0).trimmed().compare(fieldName, Qt::CaseInsensitive) != 0) continue;
-        const QString prefix = entry.section(u'=', 1);
-        if (prefix.compare(QStringLiteral("http://"), Qt::CaseInsensitive) == 0) return ltHTTP;
-        if (prefix.compare(QStringLiteral("mailto:"), Qt::CaseInsensitive) == 0) return ltMailTo;
-        return ltUserDefined;
-    }
-    return ltNone;
+    const std::optional<QString> prefix = FieldListEntry(FieldsAsLink, fieldName);
+    if (!prefix) return ltNone;
+    if (prefix->compare(QStringLiteral("http://"), Qt::CaseInsensitive) == 0) return ltHTTP;
+    if (prefix->compare(QStringLiteral("mailto:"), Qt::CaseInsensitive) == 0) return ltMailTo;
+    return ltUserDefined;
 }
 
 QString TxDBGrid::LinkAddress(int column, const QString& text) const {
     const std::optional<TQueryField> field = ColumnField(column);
-    if (!field) return text;
-    for (const QString& entry : FieldsAsLink) {
-        if (entry.section(u'=', 0, 0).trimmed().compare(field->FieldName(), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString prefix = entry.section(u'=', 1);
-        return text.startsWith(prefix, Qt::CaseInsensitive) ? text : prefix + text;
-    }
-    return text;
+    const std::optional<QString> prefix =
+        field ? FieldListEntry(FieldsAsLink, field->FieldName()) : std::nullopt;
+    if (!prefix || text.startsWith(*prefix, Qt::CaseInsensitive)) return text;
+    return *prefix + text;
 }
 
 void TxDBGrid::LoadAutoPickList() {
     if (!IsActive()) return;
     for (int column = 0; column < model_->columnCount(); ++column) {
         const std::optional<TQueryField> field = ColumnField(column);
-        if (!field || !listsField(FieldsAutoPickList, field->FieldName())) continue;
+        if (!field || !FieldListed(FieldsAutoPickList, field->FieldName())) continue;
         QList<TFunnelItem> items;
         QSet<QString> seen;
         ScanColumnValues(
@@ -85,7 +69,7 @@ std::optional<int> TxDBGrid::TimeStepOfColumn(int column) const {
 bool TxDBGrid::IsDateColumn(int column) const {
     if (!OptionsEx2.Editors.DateTimePicker || TimeStepOfColumn(column)) return false;
     const std::optional<TQueryField> field = ColumnField(column);
-    return IsDateField(field) || (field && listsField(FieldsAsDate, field->FieldName()));
+    return IsDateField(field) || (field && FieldListed(FieldsAsDate, field->FieldName()));
 }
 
 TDateCellHolder TxDBGrid::DateCellHolderOf(int column) const {
