@@ -1,11 +1,13 @@
 #include "grid/xDBGrid_find.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <variant>
 
 #include "db/value_kind.h"
+#include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_model.h"
@@ -84,6 +86,19 @@ std::optional<TFindHit> hitAt(const TxDBGridModel& model, const QList<int>& colu
 
 }  // namespace
 
+namespace {
+
+// A number's cell text holds digits, a point, signs, an exponent or
+// "inf"/"nan" and nothing else: a searched text with any other character
+// is in no such text, whatever the compare mode or letter case.
+bool numbersCannotShow(const QString& searched) {
+    const QString kNumberCharacters = QStringLiteral("0123456789.+-eEinfaINFA");
+    return std::any_of(searched.begin(), searched.end(),
+                       [&](QChar c) { return !kNumberCharacters.contains(c); });
+}
+
+}  // namespace
+
 bool FindTextMatches(const QString& cellText, const TFindOptions& options) {
     if (options.Value.isEmpty()) return false;
     switch (options.Compare) {
@@ -127,16 +142,25 @@ std::optional<TFindHit> FindInGrid(TxDBGrid& grid, const QList<int>& columns,
     const QByteArray asciiValue = options.Value.toUtf8();
     bool asciiOnly = true;
     for (char c : asciiValue) asciiOnly = asciiOnly && static_cast<unsigned char>(c) < 0x80;
-    for (int column : columns)
-        if (const std::optional<TQueryField> field = grid.ColumnField(column))
-            searched.push_back({column,
-                                *field,
-                                model.cellKind(column) == TxDBGridModel::ckPicture,
-                                asciiOnly && (field->DataType() == db::DataType::Text ||
-                                              field->DataType() == db::DataType::Memo),
-                                {}});
+    // Number columns that cannot show the text are not read at all.
+    const bool skipNumbers = numbersCannotShow(options.Value);
+    QList<int> scanned;
+    for (int column : columns) {
+        const std::optional<TQueryField> field = grid.ColumnField(column);
+        if (!field) continue;
+        const bool picture = model.cellKind(column) == TxDBGridModel::ckPicture;
+        if (skipNumbers && !picture && IsNumericField(field)) continue;
+        searched.push_back({column,
+                            *field,
+                            picture,
+                            asciiOnly && (field->DataType() == db::DataType::Text ||
+                                          field->DataType() == db::DataType::Memo),
+                            {}});
+        scanned.append(column);
+    }
+    if (scanned.isEmpty()) return std::nullopt;
     grid.ScanColumnsValues(
-        columns,
+        scanned,
         [&](int at, const std::vector<db::Value>& values) {
             const bool inRange = backwards ? at <= first : at >= first;
             const bool nearer = best < 0 || (backwards ? at > best : at < best);

@@ -203,4 +203,30 @@ TEST(FindInGridTest, FindsTheHitFarFromTheStartInBothDirections) {
     EXPECT_EQ(hit->Position, 5000);
 }
 
+// Number columns are not read for a text no number shows; one a number
+// may show (an exponent included, in either case) is looked for in them.
+TEST(FindInGridTest, NumberColumnsAreSearchedForTextsANumberCanShow) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 3000; ++i) rows.push_back({I(i), D(0.5), T("name")});
+    rows[2900] = {I(2900), D(1e+30), T("name 1e+30")};
+    GridOnTable t({{"Id", Long}, {"Amount", Double}, {"Name", Text}}, rows);
+    TFindOptions options;
+    options.Value = "1E+30";  // the Double's text, and the name's
+    auto hit = FindInGrid(t.grid, {1, 2}, options, 0, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Position, 2900);
+    EXPECT_EQ(hit->Column, 1);
+    options.Value = "e+3";
+    hit = FindInGrid(t.grid, {0, 1}, options, 0, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Position, 2900);
+    options.Value = "name 1";  // no number shows a blank: only the names
+    hit = FindInGrid(t.grid, {0, 1, 2}, options, 0, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Position, 2900);
+    EXPECT_EQ(hit->Column, 2);
+    options.Value = "x2900";
+    EXPECT_FALSE(FindInGrid(t.grid, {0, 1}, options, 0, false));
+}
+
 }  // namespace
