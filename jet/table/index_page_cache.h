@@ -26,7 +26,6 @@ public:
     // and the caller's `page` is the only other hold on it; the cache then
     // forgets it (the changed page is kept again when it is written).
     std::optional<IndexPage> takeOver(uint32_t number, const std::shared_ptr<const IndexPage>& page);
-    void clear() { pages_.clear(); }
 
 private:
     struct Kept {

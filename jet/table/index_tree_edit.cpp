@@ -36,18 +36,14 @@ std::shared_ptr<const IndexPage> IndexTreeEditor::view(uint32_t number) {
     if (number == 0 || number >= store_.pageCount())
         throwCorrupt("an index names page " + std::to_string(number) + ", which the file lacks");
     const PageRef bytes = store_.page(number);
-    if (cache_)
-        if (std::shared_ptr<const IndexPage> kept = cache_->find(number, *bytes)) {
-            // Kept pages were checked when they were kept, but another
-            // table's editor keeps pages of its own table.
-            if (kept->tableDefPage != tdefPage_)
-                throwCorrupt("index page " + std::to_string(number) + " belongs to another table");
-            return kept;
-        }
-    auto page = std::make_shared<IndexPage>(parseIndexPage(*bytes, isJet3(version_)));
+    std::shared_ptr<const IndexPage> page = cache_ ? cache_->find(number, *bytes) : nullptr;
+    std::shared_ptr<IndexPage> parsed;
+    if (!page) page = parsed = std::make_shared<IndexPage>(parseIndexPage(*bytes, isJet3(version_)));
+    // A kept page is checked too: the editor of another table keeps pages
+    // of its own table.
     if (page->tableDefPage != tdefPage_)
         throwCorrupt("index page " + std::to_string(number) + " belongs to another table");
-    if (cache_) cache_->keep(number, *bytes, page);
+    if (parsed && cache_) cache_->keep(number, *bytes, std::move(parsed));
     return page;
 }
 
@@ -66,16 +62,18 @@ IndexPage& IndexTreeEditor::change(Step& step) {
 bool IndexTreeEditor::writeIfItFits(uint32_t number, IndexPage& page) {
     std::optional<PageBytes> bytes = encodeIndexPageIfItFits(page, version_);
     if (!bytes) return false;
-    *store_.writablePage(number) = *bytes;
-    if (cache_)
-        cache_->keep(number, std::move(*bytes), std::make_shared<IndexPage>(std::move(page)));
+    store(number, std::move(*bytes), std::move(page));
     return true;
 }
 
 void IndexTreeEditor::write(uint32_t number, IndexPage page) {
+    // Encoded before the page moves on: arguments have no order.
     PageBytes bytes = encodeIndexPage(page, version_);
-    auto target = store_.writablePage(number);
-    *target = bytes;
+    store(number, std::move(bytes), std::move(page));
+}
+
+void IndexTreeEditor::store(uint32_t number, PageBytes bytes, IndexPage page) {
+    *store_.writablePage(number) = bytes;
     if (cache_) cache_->keep(number, std::move(bytes), std::make_shared<IndexPage>(std::move(page)));
 }
 

@@ -73,6 +73,8 @@ private:
     // Writes `page` (and hands it to the cache) when it fits on one page;
     // false, with `page` as it was, when it does not.
     bool writeIfItFits(uint32_t number, IndexPage& page);
+    // Puts the encoded page into the file and hands the page to the cache.
+    void store(uint32_t number, PageBytes bytes, IndexPage page);
     bool fits(const IndexPage& page) const;
     std::vector<Step> descend(const IndexEntry& entry, bool raise);
     size_t splitPoint(const IndexPage& page, std::optional<size_t> preferred) const;
