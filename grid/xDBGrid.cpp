@@ -9,8 +9,8 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrl>
 #include <QToolTip>
+#include <QUrl>
 #include <exception>
 
 #include "db/xdbtool_dataset.h"

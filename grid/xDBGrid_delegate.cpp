@@ -7,9 +7,9 @@
 
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_data_images.h"
 #include "grid/xDBGrid_field_lists.h"
-#include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_model.h"
 
 TxDBGridDelegate::TxDBGridDelegate(TxDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -57,8 +57,10 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         opt.palette.setColor(QPalette::HighlightedText, format.FontColor);
     }
     if (format.Bold) opt.font.setBold(true);
-    // Link cells look like links.
-    if (const std::optional<TQueryField> field = grid_->ColumnField(index.column());
+    // Link cells look like links (the field is looked up only when there
+    // are link fields: this runs for every cell painted).
+    if (const std::optional<TQueryField> field =
+            grid_->FieldsAsLink.isEmpty() ? std::nullopt : grid_->ColumnField(index.column());
         field && grid_->Fields_GetLinkType(field->FieldName()) != TxDBGrid::ltNone) {
         opt.font.setUnderline(true);
         if (format.FontColor == before.FontColor) {

@@ -84,10 +84,6 @@ std::optional<TFindHit> hitAt(const TxDBGridModel& model, const QList<int>& colu
     return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // A number's cell text holds digits, a point, signs, an exponent or
 // "inf"/"nan" and nothing else: a searched text with any other character
 // is in no such text, whatever the compare mode or letter case.
