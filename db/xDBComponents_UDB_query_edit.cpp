@@ -3,6 +3,7 @@
 // step and the checks the platform's datasets make.
 #include "db/user_feedback.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "jet/catalog/linked_table.h"
 #include "jet/error.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool TCustomQueryUDB::CanModify() const {
 void TCustomQueryUDB::refuseEdit() const {
     requireOpen();
     throw jet::Error(jet::ErrorCode::Unsupported,
-                     "Cannot update. Database or object is read-only.");
+                     jet::kReadOnlyMessage);
 }
 
 void TCustomQueryUDB::requireEditing() const {

@@ -4,6 +4,7 @@
 #include "db/wait_cursor.h"
 #include "db/xDBComponents_UDB.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "jet/catalog/linked_table.h"
 #include "jet/error.h"
 #include "jet/sql/executor/action.h"
 #include "jet/sql/parser/parser.h"
@@ -16,7 +17,7 @@ size_t TCustomQueryUDB::ExecSQL() {
     Close();
     if (readOnly_ || connection_->ReadOnly()) {
         throw jet::Error(jet::ErrorCode::Unsupported,
-                         "Cannot update. Database or object is read-only.");
+                         jet::kReadOnlyMessage);
     }
     if (!connection_->Connected()) connection_->Open();
     const db::WaitCursor wait;

@@ -1,6 +1,7 @@
 #include "db/xdbtool_MDB_schema.h"
 
 #include "db/dao_database.h"
+#include "jet/catalog/linked_table.h"
 #include "jet/error.h"
 #include "jet/file/page_store.h"
 #include "jet/sql/executor/action.h"
@@ -114,7 +115,7 @@ void RunAsOneChange(dao::Database& db, const std::function<void()>& change) {
         return;
     }
     if (!store.writable())
-        throw jet::Error(jet::ErrorCode::Io, "Cannot update. Database or object is read-only.");
+        throw jet::Error(jet::ErrorCode::Io, jet::kReadOnlyMessage);
     try {
         jet::PageTransaction transaction(store);
         change();
