@@ -1,6 +1,7 @@
 #include "jet/format/index_page_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "jet/error.h"
@@ -46,53 +47,108 @@ void checkEntry(const IndexEntry& entry) {
     }
 }
 
-// The entries of a page as stored uncompressed, one after another, with the
-// offset where each ends.
-struct FlatEntries {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> ends;
-    size_t size(size_t i) const { return ends[i] - start(i); }
-    size_t start(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
-    std::span<const uint8_t> entry(size_t i) const {
-        return std::span<const uint8_t>(bytes).subspan(start(i), size(i));
-    }
-};
-
-FlatEntries flatten(const IndexPage& page) {
-    FlatEntries flat;
+// The bytes the entries take uncompressed, after checking each of them (and,
+// unless the caller keeps them so, that they ascend).
+size_t checkedTotalSize(const IndexPage& page, EntryOrder order) {
     size_t total = 0;
-    for (const IndexEntry& entry : page.entries) total += indexEntrySize(entry, page.leaf);
-    flat.bytes.reserve(total);
-    flat.ends.reserve(page.entries.size());
     for (size_t i = 0; i < page.entries.size(); ++i) {
         const IndexEntry& entry = page.entries[i];
         checkEntry(entry);
-        if (i > 0 && !indexEntryLess(page.entries[i - 1], entry)) {
+        if (order == EntryOrder::Check && i > 0 && !indexEntryLess(page.entries[i - 1], entry)) {
             throwInvalid("The entries of an index page must ascend strictly (entry " +
                          std::to_string(i) + ")");
         }
-        appendIndexEntryBytes(flat.bytes, entry, page.leaf);
-        flat.ends.push_back(flat.bytes.size());
+        total += indexEntrySize(entry, page.leaf);
     }
-    return flat;
+    return total;
+}
+
+// An entry's bytes after its key: data page (3 bytes big-endian), row, and
+// on intermediate pages the child page (4 bytes big-endian).
+struct EntryTail {
+    uint8_t bytes[kRowPointerSize + kChildPointerSize];
+    size_t size;
+};
+
+EntryTail tailOf(const IndexEntry& entry, bool leaf) {
+    EntryTail tail;
+    uint8_t* p = tail.bytes;
+    for (size_t i = 3; i-- > 0;) *p++ = static_cast<uint8_t>(entry.dataPage >> (8 * i));
+    *p++ = entry.dataRow;
+    if (!leaf)
+        for (size_t i = 4; i-- > 0;) *p++ = static_cast<uint8_t>(entry.childPage >> (8 * i));
+    tail.size = static_cast<size_t>(p - tail.bytes);
+    return tail;
+}
+
+// Byte `i` of an entry as stored uncompressed.
+uint8_t entryByte(const IndexEntry& entry, const EntryTail& tail, size_t i) {
+    return i < entry.key.size() ? entry.key[i] : tail.bytes[i - entry.key.size()];
+}
+
+// Copies `n` bytes. Keys and row pointers are a few bytes each, and a page
+// holds hundreds of them: two overlapping copies of a fixed size compile to
+// plain moves, where a call to memcpy would cost more than the copy.
+void copyBytes(uint8_t* out, const uint8_t* in, size_t n) {
+    if (n >= 4 && n <= 8) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else if (n > 8 && n <= 16) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n > 16) {
+        std::memcpy(out, in, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
+// Writes the entry's stored bytes from `skip` on at `out`; returns the end.
+uint8_t* putEntry(uint8_t* out, const IndexEntry& entry, bool leaf, size_t skip) {
+    const EntryTail tail = tailOf(entry, leaf);
+    const size_t keySize = entry.key.size();
+    if (skip < keySize) {
+        copyBytes(out, entry.key.data() + skip, keySize - skip);
+        out += keySize - skip;
+        skip = keySize;
+    }
+    const size_t fromTail = skip - keySize;
+    copyBytes(out, tail.bytes + fromTail, tail.size - fromTail);
+    return out + (tail.size - fromTail);
 }
 
 // The longest prefix every entry shares with the first and still leaves each
 // later entry at least one byte of its own.
-size_t usablePrefix(const FlatEntries& flat, size_t maxPrefix) {
-    if (flat.ends.size() < 2) return 0;
-    size_t prefix = std::min(flat.size(0), maxPrefix);
-    for (size_t i = 1; i < flat.ends.size(); ++i) {
-        prefix = std::min(prefix, sharedLength(flat.entry(0), flat.entry(i)));
-        prefix = std::min(prefix, flat.size(i) - 1);
+size_t usablePrefix(const IndexPage& page, size_t maxPrefix) {
+    if (page.entries.size() < 2) return 0;
+    const IndexEntry& first = page.entries[0];
+    const EntryTail firstTail = tailOf(first, page.leaf);
+    size_t prefix = std::min(indexEntrySize(first, page.leaf), maxPrefix);
+    for (size_t i = 1; i < page.entries.size() && prefix > 0; ++i) {
+        const IndexEntry& entry = page.entries[i];
+        const EntryTail tail = tailOf(entry, page.leaf);
+        prefix = std::min(prefix, indexEntrySize(entry, page.leaf) - 1);
+        size_t shared = 0;
+        while (shared < prefix &&
+               entryByte(first, firstTail, shared) == entryByte(entry, tail, shared))
+            ++shared;
+        prefix = shared;
     }
     return prefix;
 }
 
-PageBytes encodeWithPrefix(const IndexPage& page, const IndexPageLayout& layout,
-                           const FlatEntries& flat, size_t prefix) {
-    const size_t count = flat.ends.size();
-    const size_t stored = flat.bytes.size() - (count > 1 ? prefix * (count - 1) : 0);
+// The stored size of entries taking `total` bytes uncompressed.
+size_t storedSize(const IndexPage& page, size_t total, size_t prefix) {
+    const size_t count = page.entries.size();
+    return total - (count > 1 ? prefix * (count - 1) : 0);
+}
+
+// Writes the entries straight into the page: this runs for every row edit,
+// so nothing is built on the way but the page itself.
+PageBytes encodeWithPrefix(const IndexPage& page, const IndexPageLayout& layout, size_t total,
+                           size_t prefix) {
+    const size_t count = page.entries.size();
+    const size_t stored = storedSize(page, total, prefix);
     if (stored > layout.capacity()) {
         throwInvalid(std::to_string(count) + " index entries need " + std::to_string(stored) +
                      " bytes, more than the " + std::to_string(layout.capacity()) +
@@ -114,15 +170,14 @@ PageBytes encodeWithPrefix(const IndexPage& page, const IndexPageLayout& layout,
     }
     out[layout.nodeFlag] = page.leaf ? 0 : 1;
 
-    size_t at = 0;  // offset in the entry area
+    uint8_t* const area = out.data() + layout.entriesStart();
+    uint8_t* const mask = out.data() + layout.entryMask;
+    uint8_t* end = area;
     for (size_t i = 0; i < count; ++i) {
-        std::span<const uint8_t> raw = flat.entry(i);
-        if (i > 0) raw = raw.subspan(prefix);
-        std::copy(raw.begin(), raw.end(),
-                  out.begin() + static_cast<std::ptrdiff_t>(layout.entriesStart() + at));
-        at += raw.size();
+        end = putEntry(end, page.entries[i], page.leaf, i > 0 ? prefix : 0);
         // A set bit marks the end of an entry, counted from the area's start.
-        out[layout.entryMask + at / 8] |= static_cast<uint8_t>(1u << (at % 8));
+        const size_t at = static_cast<size_t>(end - area);
+        mask[at / 8] |= static_cast<uint8_t>(1u << (at % 8));
     }
     return out;
 }
@@ -149,33 +204,31 @@ void appendIndexEntryBytes(std::vector<uint8_t>& out, const IndexEntry& entry, b
         for (size_t i = 4; i-- > 0;) *p++ = static_cast<uint8_t>(entry.childPage >> (8 * i));
 }
 
-PageBytes encodeIndexPage(const IndexPage& page, JetVersion v) {
+PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, EntryOrder order) {
     const IndexPageLayout& layout = layoutOf(v);
-    const FlatEntries flat = flatten(page);
-    const size_t prefix =
-        flat.bytes.size() <= layout.capacity() ? 0 : usablePrefix(flat, layout.maxPrefix());
-    return encodeWithPrefix(page, layout, flat, prefix);
+    const size_t total = checkedTotalSize(page, order);
+    const size_t prefix = total <= layout.capacity() ? 0 : usablePrefix(page, layout.maxPrefix());
+    return encodeWithPrefix(page, layout, total, prefix);
 }
 
-std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v) {
+std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v,
+                                                 EntryOrder order) {
     const IndexPageLayout& layout = layoutOf(v);
-    const FlatEntries flat = flatten(page);
-    const size_t count = flat.ends.size();
-    if (flat.bytes.size() <= layout.capacity()) return encodeWithPrefix(page, layout, flat, 0);
-    const size_t prefix = usablePrefix(flat, layout.maxPrefix());
-    if (flat.bytes.size() - (count > 1 ? prefix * (count - 1) : 0) > layout.capacity())
-        return std::nullopt;
-    return encodeWithPrefix(page, layout, flat, prefix);
+    const size_t total = checkedTotalSize(page, order);
+    if (total <= layout.capacity()) return encodeWithPrefix(page, layout, total, 0);
+    const size_t prefix = usablePrefix(page, layout.maxPrefix());
+    if (storedSize(page, total, prefix) > layout.capacity()) return std::nullopt;
+    return encodeWithPrefix(page, layout, total, prefix);
 }
 
 PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLength) {
     const IndexPageLayout& layout = layoutOf(v);
-    const FlatEntries flat = flatten(page);
-    if (prefixLength > usablePrefix(flat, layout.maxPrefix())) {
+    const size_t total = checkedTotalSize(page, EntryOrder::Check);
+    if (prefixLength > usablePrefix(page, layout.maxPrefix())) {
         throwInvalid("The entries of this index page do not share a prefix of " +
                      std::to_string(prefixLength) + " bytes");
     }
-    return encodeWithPrefix(page, layout, flat, prefixLength);
+    return encodeWithPrefix(page, layout, total, prefixLength);
 }
 
 IndexPageSpace::IndexPageSpace(JetVersion v, bool leaf)

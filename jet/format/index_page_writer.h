@@ -43,15 +43,22 @@ size_t indexPageCapacityBytes(JetVersion v);
 // pointer (4 bytes) and, on intermediate pages, the child page (4 bytes).
 size_t indexEntrySize(const IndexEntry& entry, bool leaf);
 
+// Whether the encoder compares neighbouring entries to see they ascend. A
+// caller that keeps them in order as it changes them (the tree editor puts
+// each new entry at its lower bound) spares the comparisons on every edit.
+enum class EntryOrder { Check, KeptByCaller };
+
 // One index page with Access's prefix choice (see above). Throws
 // jet::Error(InvalidArgument) when the entries do not fit on one page, are not
-// in strictly ascending indexEntryLess order, have an empty key, or hold a
-// data page that does not fit the entry's three bytes.
-PageBytes encodeIndexPage(const IndexPage& page, JetVersion v);
+// in strictly ascending indexEntryLess order (when checked), have an empty
+// key, or hold a data page that does not fit the entry's three bytes.
+PageBytes encodeIndexPage(const IndexPage& page, JetVersion v,
+                          EntryOrder order = EntryOrder::Check);
 
 // The same, or nothing when the entries do not fit on one page (the other
 // refusals throw as above).
-std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v);
+std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersion v,
+                                                 EntryOrder order = EntryOrder::Check);
 
 // The same with a given shared-prefix length, for reproducing a page exactly.
 // Throws jet::Error(InvalidArgument) as above, and when `prefixLength` is

@@ -60,7 +60,7 @@ IndexPage& IndexTreeEditor::change(Step& step) {
 }
 
 bool IndexTreeEditor::writeIfItFits(uint32_t number, IndexPage& page) {
-    std::optional<PageBytes> bytes = encodeIndexPageIfItFits(page, version_);
+    std::optional<PageBytes> bytes = encodeIndexPageIfItFits(page, version_, EntryOrder::KeptByCaller);
     if (!bytes) return false;
     store(number, std::move(*bytes), std::move(page));
     return true;
@@ -68,7 +68,7 @@ bool IndexTreeEditor::writeIfItFits(uint32_t number, IndexPage& page) {
 
 void IndexTreeEditor::write(uint32_t number, IndexPage page) {
     // Encoded before the page moves on: arguments have no order.
-    PageBytes bytes = encodeIndexPage(page, version_);
+    PageBytes bytes = encodeIndexPage(page, version_, EntryOrder::KeptByCaller);
     store(number, std::move(bytes), std::move(page));
 }
 

@@ -34,13 +34,21 @@ std::vector<uint8_t> overflowPointer(RowPointer to) {
     return out;
 }
 
-bool sameDefinitionNumbers(const TableDef& a, const TableDef& b) {
-    if (a.rowCount != b.rowCount || a.lastAutoNumber != b.lastAutoNumber) return false;
-    for (size_t i = 0; i < a.realIndexes.size(); ++i)
-        if (a.realIndexes[i].rootPage != b.realIndexes[i].rootPage ||
-            a.realIndexes[i].entryCount != b.realIndexes[i].entryCount)
-            return false;
-    return true;
+// What a row edit changes in a definition: the counts, the last auto-number
+// and the index roots.
+struct DefinitionNumbers {
+    uint32_t rowCount = 0;
+    uint32_t lastAutoNumber = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> indexes;  // root page, entry count
+    bool operator==(const DefinitionNumbers&) const = default;
+};
+
+DefinitionNumbers numbersOf(const TableDef& def) {
+    DefinitionNumbers numbers{def.rowCount, def.lastAutoNumber, {}};
+    numbers.indexes.reserve(def.realIndexes.size());
+    for (const RealIndexDef& real : def.realIndexes)
+        numbers.indexes.emplace_back(real.rootPage, real.entryCount);
+    return numbers;
 }
 
 }  // namespace
@@ -107,9 +115,10 @@ TableEditor::TableEditor(Database& db, std::string_view table) : db_(db), alloca
         indexes_.push_back(std::move(plan));
     }
 
-    TableDef stored = readTableDef(db.pages(), v, def.tdefPage, db.codePage());
-    stored.name = def.name;
-    requireFaithfulDefinition(db.pages(), v, stored, db.codePage());
+    stored_ = std::make_shared<TableDef>(readTableDef(db.pages(), v, def.tdefPage, db.codePage()));
+    stored_->name = def.name;
+    requireFaithfulDefinition(db.pages(), v, *stored_, db.codePage());
+    keepDefinitionPages();
 
     for (const ColumnDef& c : def.columns) {
         std::unique_ptr<LongValueStore> store;
@@ -122,6 +131,9 @@ TableEditor::TableEditor(Database& db, std::string_view table) : db_(db), alloca
         sinks_.push_back(store.get());
         longValues_.push_back(std::move(store));
     }
+    // The catalogue's copy and the stored one are the same definition here
+    // (calculated columns, where they would differ, are refused above).
+    def_ = stored_;
 }
 
 TableEditor::~TableEditor() = default;
@@ -145,34 +157,76 @@ void TableEditor::inTransaction(F&& body) {
         transaction.reset();
         // What was learnt of pages may be undone with them.
         forgetLearntPages();
-        db_.forgetTableDef(def_->tdefPage);
-        def_ = db_.tableAt(def_->tdefPage, def_->name);
+        forgetStoredDefinition();
         throw;
     }
 }
 
-template <typename F>
-void TableEditor::changeTable(F&& change) {
+bool TableEditor::storedDefinitionIsCurrent() {
+    if (!stored_ || storedPages_.empty()) return false;
     PageStore& store = db_.pages();
-    const JetVersion v = db_.version();
+    for (const auto& [number, bytes] : storedPages_) {
+        if (number >= store.pageCount()) return false;
+        const PageRef now = store.page(number);
+        if (!std::equal(bytes.begin(), bytes.end(), now->begin(), now->end())) return false;
+    }
+    return true;
+}
+
+void TableEditor::keepDefinitionPages() {
+    PageStore& store = db_.pages();
+    storedPages_.clear();
+    // The chain was walked by the reader or the writer just before: its
+    // links are sound, and a loop cannot outlast the file.
+    for (uint32_t page = stored_->tdefPage; page != 0 && storedPages_.size() <= store.pageCount();) {
+        if (page >= store.pageCount()) throwCorrupt("a table definition names a page the file lacks");
+        const PageRef bytes = store.page(page);
+        storedPages_.emplace_back(page, PageBytes(bytes->begin(), bytes->end()));
+        page = readU32(Bytes(*bytes), 4, "a definition's next page");
+    }
+}
+
+void TableEditor::loadStoredDefinition() {
+    const uint32_t tdefPage = def_->tdefPage;
+    auto stored = std::make_shared<TableDef>(
+        readTableDef(db_.pages(), db_.version(), tdefPage, db_.codePage()));
+    stored->name = def_->name;
+    stored_ = std::move(stored);
+    def_ = stored_;
+    keepDefinitionPages();
+}
+
+void TableEditor::forgetStoredDefinition() {
     const uint32_t tdefPage = def_->tdefPage;
     const std::string name = def_->name;
-    auto reload = [&] {
-        db_.forgetTableDef(tdefPage);
-        def_ = db_.tableAt(tdefPage, name);
-    };
+    stored_.reset();
+    storedPages_.clear();
+    db_.forgetTableDef(tdefPage);
+    def_ = db_.tableAt(tdefPage, name);
+}
+
+// The stored definition is read once and then kept, with the bytes of its
+// pages: as long as the file holds those bytes nobody else changed it, and a
+// row edit spares reading it and reading it back.
+template <typename F>
+void TableEditor::changeTable(F&& change) {
     try {
-        TableDef raw = readTableDef(store, v, tdefPage, db_.codePage());
-        raw.name = name;
-        const TableDef before = raw;
+        if (!storedDefinitionIsCurrent()) loadStoredDefinition();
+        TableDef& raw = *stored_;
+        const DefinitionNumbers before = numbersOf(raw);
         change(raw);
-        if (!sameDefinitionNumbers(raw, before)) rewriteDefinition(store, v, raw, db_.codePage());
+        if (numbersOf(raw) != before) {
+            rewriteDefinition(db_.pages(), db_.version(), raw, db_.codePage());
+            keepDefinitionPages();
+            // Others read the new counts when they next ask for the table.
+            db_.forgetTableDef(raw.tdefPage);
+        }
     } catch (...) {
+        // The kept definition may be half changed.
         forgetLearntPages();
-        reload();
+        forgetStoredDefinition();
         throw;
     }
-    reload();
 }
 
 std::vector<Value> TableEditor::prepare(std::span<const Value> values,

@@ -126,6 +126,11 @@ private:
     template <typename F>
     void changeTable(F&& change);
     void forgetLearntPages();
+    // The definition as stored, kept between operations (see changeTable).
+    bool storedDefinitionIsCurrent();
+    void loadStoredDefinition();
+    void keepDefinitionPages();
+    void forgetStoredDefinition();
 
     // One row changed inside the transaction. insertRow checks the row's
     // foreign keys (an insert cascades nothing); updateRow and removeRow
@@ -153,6 +158,10 @@ private:
 
     Database& db_;
     std::shared_ptr<const TableDef> def_;
+    // The stored definition the last operation left (def_ is it then), and
+    // the bytes of the pages it was read from or written to.
+    std::shared_ptr<TableDef> stored_;
+    std::vector<std::pair<uint32_t, PageBytes>> storedPages_;
     std::vector<ColumnRule> rules_;
     std::vector<IndexPlan> indexes_;
     NumericKeyForm numericForm_ = NumericKeyForm::Jet;
