@@ -1,5 +1,6 @@
 #include "jet/format/data_page_rows.h"
 
+#include <cstring>
 #include <string>
 
 #include "jet/error.h"
@@ -91,6 +92,89 @@ PageBytes DataPageRows::encode() const {
         end = start;
     }
     return page;
+}
+
+namespace {
+
+// Where the free area of a data page lies, every slot checked as parse
+// checks it: from the end of the row table to the start of the last row.
+struct FreeArea {
+    uint16_t rowCount;
+    size_t from, to;
+    bool fits(size_t size) const {
+        return rowCount < DataPageBuilder::kMaxRowsPerPage && size + 2 <= to - from;
+    }
+};
+
+FreeArea freeAreaOf(Bytes page, JetVersion v) {
+    if (readU8(page, 0, "the page type") != kPageData) throwCorrupt("the page holds no rows");
+    const uint16_t count = dataPageRowCount(page, v);
+    const size_t table = rowTableOffset(v);
+    const size_t headerEnd = table + 2u * count;
+    size_t end = page.size();
+    for (uint16_t r = 0; r < count; ++r) {
+        const size_t start = readU16(page, table + 2u * r, "a row offset") & kRowOffsetMask;
+        if (start < headerEnd || start > end)
+            throwCorrupt("row " + std::to_string(r) + " of a data page has impossible bounds");
+        end = start;
+    }
+    return FreeArea{count, headerEnd, end};
+}
+
+}  // namespace
+
+bool fitsNewRowInPlace(Bytes page, JetVersion v, size_t size) {
+    return freeAreaOf(page, v).fits(size);
+}
+
+std::optional<uint8_t> addRowInPlace(std::span<uint8_t> page, JetVersion v,
+                                     std::span<const uint8_t> row, uint16_t flags) {
+    const FreeArea area = freeAreaOf(Bytes(page), v);
+    if (!area.fits(row.size())) return std::nullopt;
+    const size_t start = area.to - row.size();
+    const size_t newHeaderEnd = area.from + 2;
+    std::copy(row.begin(), row.end(), page.begin() + static_cast<std::ptrdiff_t>(start));
+    std::fill(page.begin() + static_cast<std::ptrdiff_t>(newHeaderEnd),
+              page.begin() + static_cast<std::ptrdiff_t>(start), uint8_t{0});
+    writeU16(page, area.from, static_cast<uint16_t>(start | flags));
+    writeU16(page, rowCountOffset(v), static_cast<uint16_t>(area.rowCount + 1));
+    writeU16(page, 2, static_cast<uint16_t>(start - newHeaderEnd));
+    page[1] = 0x01;
+    return static_cast<uint8_t>(area.rowCount);
+}
+
+bool replaceRowInPlace(std::span<uint8_t> page, JetVersion v, uint16_t row,
+                       std::span<const uint8_t> bytes, std::optional<uint16_t> flags) {
+    const FreeArea area = freeAreaOf(Bytes(page), v);
+    if (row >= area.rowCount)
+        throwCorrupt("a data page has no row " + std::to_string(row));
+    const size_t table = rowTableOffset(v);
+    auto slotAt = [&](uint16_t r) { return table + 2u * r; };
+    const uint16_t slot = readU16(Bytes(page), slotAt(row));
+    const size_t start = slot & kRowOffsetMask;
+    const size_t end = row == 0 ? page.size() : readU16(Bytes(page), slotAt(row - 1)) & kRowOffsetMask;
+    const size_t old = end - start;
+    if (bytes.size() > old && bytes.size() - old > area.to - area.from) return false;
+
+    // The rows after this one lie below it, down to the free area: they
+    // move by the change in length, and their slots with them.
+    const std::ptrdiff_t grow = static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(old);
+    const size_t low = static_cast<size_t>(static_cast<std::ptrdiff_t>(area.to) - grow);
+    std::memmove(page.data() + low, page.data() + area.to, start - area.to);
+    const size_t newStart = end - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), page.begin() + static_cast<std::ptrdiff_t>(newStart));
+    const uint16_t kept = flags ? *flags : static_cast<uint16_t>(slot & (kRowDeletedFlag | kRowOverflowFlag));
+    writeU16(page, slotAt(row), static_cast<uint16_t>(newStart | kept));
+    for (uint16_t r = static_cast<uint16_t>(row + 1); r < area.rowCount; ++r) {
+        const uint16_t other = readU16(Bytes(page), slotAt(r));
+        const size_t moved = static_cast<size_t>(static_cast<std::ptrdiff_t>(other & kRowOffsetMask) - grow);
+        writeU16(page, slotAt(r), static_cast<uint16_t>(moved | (other & (kRowDeletedFlag | kRowOverflowFlag))));
+    }
+    std::fill(page.begin() + static_cast<std::ptrdiff_t>(area.from),
+              page.begin() + static_cast<std::ptrdiff_t>(low), uint8_t{0});
+    writeU16(page, 2, static_cast<uint16_t>(low - area.from));
+    page[1] = 0x01;
+    return true;
 }
 
 }  // namespace jet

@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "jet/file/jet_version.h"
@@ -53,6 +55,26 @@ private:
     std::array<uint8_t, 4> afterOwner_{};  // Jet 4 on: kept as found
     std::vector<StoredRow> rows_;
 };
+
+// The same change as parse, add and encode, made on the page's bytes where
+// they lie: the rows above stay, the new row goes below the last one, the
+// area left free is cleared and the free-space field set, so the page comes
+// out byte for byte as encode would give it. Row edits add rows one at a
+// time, and taking the page apart for each would cost more than the row.
+// Returns the row's number, or nothing when it does not fit (as fitsNewRow
+// would say). Throws jet::Error (Corrupt) as parse does.
+// fitsNewRow without taking the page apart.
+bool fitsNewRowInPlace(Bytes page, JetVersion v, size_t size);
+std::optional<uint8_t> addRowInPlace(std::span<uint8_t> page, JetVersion v,
+                                     std::span<const uint8_t> row, uint16_t flags);
+
+// Row `row` replaced the same way: its bytes by `bytes` (the rows below it
+// moving up or down with the change in length) and its flags by `flags`, or
+// kept without. False, with the page as it was, when the new bytes do not
+// fit (as fitsReplacement would say). Throws jet::Error (Corrupt) as parse
+// does, and for a row the page does not have.
+bool replaceRowInPlace(std::span<uint8_t> page, JetVersion v, uint16_t row,
+                       std::span<const uint8_t> bytes, std::optional<uint16_t> flags = std::nullopt);
 
 constexpr uint32_t kLongValuePageOwner = 0x4C41564C;  // "LVAL"
 

@@ -314,13 +314,17 @@ RowPointer TableEditor::placeRow(TableDef& raw, std::vector<uint8_t> bytes, uint
     auto tryPage = [&](uint32_t page) -> std::optional<RowPointer> {
         if (avoid && page == *avoid) return std::nullopt;
         if (page == 0 || page >= store.pageCount()) return std::nullopt;
-        Bytes p(*store.page(page));
-        if (p[0] != kPageData || dataPageOwner(p) != raw.tdefPage) return std::nullopt;
-        DataPageRows rows = DataPageRows::parse(p, v);
-        if (!rows.fitsNewRow(size)) return std::nullopt;
-        const uint8_t at = rows.add(std::move(bytes), flags);
-        const bool full = !rows.fitsNewRow(size);
-        *store.writablePage(page) = rows.encode();
+        {
+            const PageRef current = store.page(page);
+            Bytes p(*current);
+            if (p[0] != kPageData || dataPageOwner(p) != raw.tdefPage) return std::nullopt;
+            if (!fitsNewRowInPlace(p, v, size)) return std::nullopt;
+        }
+        const std::shared_ptr<Page> writable = store.writablePage(page);
+        const std::optional<uint8_t> added = addRowInPlace(*writable, v, bytes, flags);
+        if (!added) throwCorrupt("a data page changed while a row was added to it");
+        const uint8_t at = *added;
+        const bool full = !fitsNewRowInPlace(Bytes(*writable), v, size);
         if (full && raw.freeMapPointer != 0)
             removePageFromUsageMap(store, v, raw.freeMapPointer, page);
         lastDataPage_ = page;
@@ -465,25 +469,26 @@ void TableEditor::removeRow(RowPointer id) {
         std::vector<RowKey> keys;
         for (const IndexPlan& plan : indexes_) keys.push_back(keyOf(plan, old));
 
-        DataPageRows home = DataPageRows::parse(Bytes(*store.page(id.page)), v);
-        StoredRow& slot = home.rows().at(id.row);
-        if (slot.flags & kRowOverflowFlag) {
-            const RowPointer target =
-                RowPointer::fromPacked(readU32(slot.bytes, 0, "an overflow pointer"));
-            DataPageRows there = DataPageRows::parse(Bytes(*store.page(target.page)), v);
-            StoredRow& moved = there.rows().at(target.row);
-            releaseLongValues(moved.bytes);
-            moved.bytes.clear();
-            *store.writablePage(target.page) = there.encode();
-            // The target may share the home page.
-            home = DataPageRows::parse(Bytes(*store.page(id.page)), v);
-        } else {
-            releaseLongValues(slot.bytes);
+        {
+            const PageRef home = store.page(id.page);
+            const Bytes homeBytes(*home);
+            const RowSlot slot = dataPageRow(homeBytes, v, id.row);
+            if (slot.overflow) {
+                const RowPointer target =
+                    RowPointer::fromPacked(readU32(homeBytes, slot.start, "an overflow pointer"));
+                {
+                    const PageRef there = store.page(target.page);
+                    const RowSlot moved = dataPageRow(Bytes(*there), v, target.row);
+                    releaseLongValues(Bytes(*there).subspan(moved.start, moved.end - moved.start));
+                }
+                replaceRowInPlace(*store.writablePage(target.page), v, target.row, {});
+            } else {
+                releaseLongValues(homeBytes.subspan(slot.start, slot.end - slot.start));
+            }
         }
-        StoredRow& gone = home.rows().at(id.row);
-        gone.flags = kRowDeletedFlag;
-        gone.bytes.clear();
-        *store.writablePage(id.page) = home.encode();
+        // Emptying a row always fits; the home page is taken after the
+        // target's change, as the two may be one page.
+        replaceRowInPlace(*store.writablePage(id.page), v, id.row, {}, kRowDeletedFlag);
         if (raw.freeMapPointer != 0)
             setPageInUsageMapInPlace(store, v, raw.freeMapPointer, id.page);
         removeEntries(raw, keys, id);
@@ -532,30 +537,17 @@ void TableEditor::updateRow(RowPointer id, std::span<const Value> values) {
         const std::shared_ptr<Page> writable = store.writablePage(place.page);
         const RowSlot current = dataPageRow(Bytes(*writable), v, place.row);
         const bool sameLength = static_cast<size_t>(current.end - current.start) == bytes.size();
-        std::optional<DataPageRows> page;
-        if (!sameLength) page = DataPageRows::parse(Bytes(*writable), v);
         if (sameLength) {
             std::copy(bytes.begin(), bytes.end(), writable->begin() + current.start);
-        } else if (page->fitsReplacement(place.row, bytes.size())) {
-            page->rows().at(place.row).bytes = std::move(bytes);
-            *writable = page->encode();
-        } else {
+        } else if (!replaceRowInPlace(*writable, v, place.row, bytes)) {
             // The row moves; its slot keeps its id with a pointer to the
             // new place, which is flagged deleted so that a scan meets the
             // row once, at its id.
             const RowPointer moved = placeRow(raw, std::move(bytes), kRowDeletedFlag, place.page);
-            if (target) {
-                DataPageRows there = DataPageRows::parse(Bytes(*store.page(target->page)), v);
-                there.rows().at(target->row).bytes.clear();
-                *store.writablePage(target->page) = there.encode();
-            }
-            DataPageRows home = DataPageRows::parse(Bytes(*store.page(id.page)), v);
-            StoredRow& slot = home.rows().at(id.row);
-            if (!home.fitsReplacement(id.row, kOverflowPointerSize))
+            if (target) replaceRowInPlace(*store.writablePage(target->page), v, target->row, {});
+            if (!replaceRowInPlace(*store.writablePage(id.page), v, id.row, overflowPointer(moved),
+                                   kRowOverflowFlag))
                 throw Error(ErrorCode::Constraint, "Record is too large.");
-            slot.flags = kRowOverflowFlag;
-            slot.bytes = overflowPointer(moved);
-            *store.writablePage(id.page) = home.encode();
         }
         for (size_t i = 0; i < indexes_.size(); ++i) {
             if (oldKeys[i].key == newKeys[i].key) continue;
