@@ -54,8 +54,11 @@ public:
         }
     }
 
+    // The data and what it takes to read it back (the length among it), but
+    // not the times of the last change: sparing the inode's times is what
+    // keeps a synced commit cheap.
     void sync() override {
-        if (::fsync(fd_) != 0) fail("cannot flush");
+        if (::fdatasync(fd_) != 0) fail("cannot flush");
     }
 
     void truncate(uint64_t size) override {

@@ -1,6 +1,7 @@
 #include "jet/format/index_page_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -229,6 +230,112 @@ PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLeng
                      std::to_string(prefixLength) + " bytes");
     }
     return encodeWithPrefix(page, layout, total, prefixLength);
+}
+
+namespace {
+
+// An encoded page's entry area as the splices below see it: where each
+// entry ends (from the end-of-entry mask) and the shared prefix.
+struct StoredEntries {
+    const IndexPageLayout& layout;
+    size_t prefix = 0;
+    std::vector<size_t> ends;
+    size_t used() const { return ends.empty() ? 0 : ends.back(); }
+    size_t start(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+};
+
+std::optional<StoredEntries> storedEntriesOf(std::span<const uint8_t> page, JetVersion v,
+                                             size_t count) {
+    const IndexPageLayout& layout = layoutOf(v);
+    if (page.size() != layout.pageSize) return std::nullopt;
+    StoredEntries stored{layout, 0, {}};
+    stored.prefix = layout.widePrefix
+                        ? static_cast<size_t>(page[layout.prefixLength] | page[layout.prefixLength + 1] << 8)
+                        : page[layout.prefixLength];
+    stored.ends.reserve(count + 1);
+    // Bit `at` of the mask marks an entry ending `at` bytes into the area;
+    // an entry holds at least one byte, so no entry ends at 0.
+    for (size_t byte = 0; byte < layout.entryMaskSize; ++byte) {
+        unsigned bits = page[layout.entryMask + byte];
+        while (bits != 0) {
+            const size_t at = byte * 8 + static_cast<size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            if (at == 0 || at > layout.capacity()) return std::nullopt;
+            stored.ends.push_back(at);
+        }
+    }
+    // The page must be the one the caller's entries stand for.
+    if (stored.ends.size() != count) return std::nullopt;
+    return stored;
+}
+
+void writeEnds(std::span<uint8_t> page, const StoredEntries& stored, const std::vector<size_t>& ends) {
+    const IndexPageLayout& layout = stored.layout;
+    std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(layout.entryMask), layout.entryMaskSize,
+                uint8_t{0});
+    for (size_t at : ends) page[layout.entryMask + at / 8] |= static_cast<uint8_t>(1u << (at % 8));
+    const size_t used = ends.empty() ? 0 : ends.back();
+    page[2] = static_cast<uint8_t>(layout.capacity() - used);
+    page[3] = static_cast<uint8_t>((layout.capacity() - used) >> 8);
+}
+
+}  // namespace
+
+bool insertIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, bool leaf, size_t position,
+                             const IndexEntry& entry, size_t countBefore) {
+    checkEntry(entry);
+    std::optional<StoredEntries> stored = storedEntriesOf(page, v, countBefore);
+    if (!stored || position > countBefore) return false;
+    const size_t size = indexEntrySize(entry, leaf);
+    const size_t prefix = stored->prefix;
+    uint8_t* const area = page.data() + stored->layout.entriesStart();
+    if (prefix > 0) {
+        // A new first entry would be stored whole and every other entry
+        // measured against it; an entry not sharing the prefix could not
+        // be stored under it.
+        if (position == 0 || size - 1 < prefix) return false;
+        const EntryTail tail = tailOf(entry, leaf);
+        for (size_t i = 0; i < prefix; ++i)
+            if (entryByte(entry, tail, i) != area[i]) return false;
+    }
+    const size_t skip = position > 0 ? prefix : 0;
+    const size_t storedSize = size - skip;
+    const size_t used = stored->used();
+    // A page storing its entries whole takes a prefix when they no longer
+    // fit whole; that, and a page that has to split, is the encoder's.
+    if (used + storedSize > stored->layout.capacity()) return false;
+
+    const size_t start = stored->start(position);
+    std::memmove(area + start + storedSize, area + start, used - start);
+    putEntry(area + start, entry, leaf, skip);
+    std::vector<size_t> ends;
+    ends.reserve(countBefore + 1);
+    for (size_t i = 0; i < position; ++i) ends.push_back(stored->ends[i]);
+    ends.push_back(start + storedSize);
+    for (size_t i = position; i < countBefore; ++i) ends.push_back(stored->ends[i] + storedSize);
+    writeEnds(page, *stored, ends);
+    return true;
+}
+
+bool removeIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, size_t position,
+                             size_t countBefore) {
+    std::optional<StoredEntries> stored = storedEntriesOf(page, v, countBefore);
+    if (!stored || position >= countBefore) return false;
+    // The next entry would become the first, stored whole; and a page left
+    // with one entry has no prefix: both are the encoder's.
+    if (stored->prefix > 0 && (position == 0 || countBefore <= 2)) return false;
+    uint8_t* const area = page.data() + stored->layout.entriesStart();
+    const size_t start = stored->start(position);
+    const size_t end = stored->ends[position];
+    const size_t used = stored->used();
+    std::memmove(area + start, area + end, used - end);
+    std::fill(area + used - (end - start), area + used, uint8_t{0});
+    std::vector<size_t> ends;
+    ends.reserve(countBefore);
+    for (size_t i = 0; i < position; ++i) ends.push_back(stored->ends[i]);
+    for (size_t i = position + 1; i < countBefore; ++i) ends.push_back(stored->ends[i] - (end - start));
+    writeEnds(page, *stored, ends);
+    return true;
 }
 
 IndexPageSpace::IndexPageSpace(JetVersion v, bool leaf)

@@ -66,6 +66,22 @@ std::optional<PageBytes> encodeIndexPageIfItFits(const IndexPage& page, JetVersi
 // of its own), or longer than the header can hold.
 PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLength);
 
+// An entry put into, or taken out of, an encoded page where it lies: the
+// entries after it move, the end-of-entry mask and the free space follow,
+// the shared prefix stays (as Access keeps it). Row edits change one entry
+// of a page at a time; this spares encoding the whole page for each.
+// `page` holds the page before the change, with `countBefore` entries; the
+// new entry becomes entry `position`. Both return false, leaving the page
+// as it was, when the change is one for encodeIndexPage: the page's bytes
+// are not those of `countBefore` entries, the first entry of a page with a
+// prefix changes, the new entry does not share the prefix, or the entries
+// no longer fit as they are stored (a page that fits stores its entries
+// whole, as encodeIndexPage does).
+bool insertIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, bool leaf, size_t position,
+                             const IndexEntry& entry, size_t countBefore);
+bool removeIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, size_t position,
+                             size_t countBefore);
+
 // Tracks the stored size of a page's entries while they are appended in
 // order, so a builder can cut pages exactly where encodeIndexPage would
 // refuse one more entry. Entries must be appended in ascending order.

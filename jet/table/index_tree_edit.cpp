@@ -163,6 +163,7 @@ void IndexTreeEditor::insert(const IndexEntry& entry) {
         throw Error(ErrorCode::InvalidArgument, "the index already has an entry for this row");
     IndexEntry stored = entry;
     stored.childPage = 0;
+    const size_t position = static_cast<size_t>(at - entries.begin());
     at = entries.insert(at, std::move(stored));
     leaf.dirty = true;
     leaf.appendedAtEnd = at + 1 == entries.end() && leaf.page().nextPage == 0;
@@ -170,8 +171,24 @@ void IndexTreeEditor::insert(const IndexEntry& entry) {
     for (size_t level = path.size(); level-- > 0;) {
         Step& step = path[level];
         if (!step.dirty) continue;
+        if (level + 1 == path.size() && changeWhereItLies(step, [&](std::span<uint8_t> bytes) {
+                return insertIndexEntryInPlace(bytes, version_, true, position, *at,
+                                               step.own->entries.size() - 1);
+            }))
+            continue;
         if (!writeIfItFits(step.number, change(step))) split(path, level);
     }
+}
+
+template <typename Splice>
+bool IndexTreeEditor::changeWhereItLies(Step& step, Splice&& splice) {
+    // The file holds the page as it was before this change: the path was
+    // read from it, and only pages above the leaf change on the way down.
+    const std::shared_ptr<Page> bytes = store_.writablePage(step.number);
+    if (!splice(std::span<uint8_t>(*bytes))) return false;
+    if (cache_) cache_->keep(step.number, *bytes, std::make_shared<IndexPage>(std::move(*step.own)));
+    step.dirty = false;
+    return true;
 }
 
 // Where to cut a page's entries in two: as near the middle of their bytes
@@ -272,6 +289,7 @@ void IndexTreeEditor::remove(const IndexEntry& entry) {
     if (at == entries.end() || !sameEntry(*at, entry))
         throwCorrupt("the index has no entry for the row on page " +
                      std::to_string(entry.dataPage) + ", row " + std::to_string(entry.dataRow));
+    const size_t position = static_cast<size_t>(at - entries.begin());
     entries.erase(at);
 
     size_t level = path.size() - 1;
@@ -323,6 +341,11 @@ void IndexTreeEditor::remove(const IndexEntry& entry) {
             return;
         }
     }
+    const bool leafStays = level + 1 == path.size() && top.page().leaf;
+    if (leafStays && changeWhereItLies(top, [&](std::span<uint8_t> bytes) {
+            return removeIndexEntryInPlace(bytes, version_, position, top.own->entries.size() + 1);
+        }))
+        return;
     write(top.number, std::move(change(top)));
 }
 

@@ -4,7 +4,9 @@
 //   - an entry goes into the leaf its key and row belong in; an intermediate
 //     entry stays an upper bound of everything below it, and is raised when
 //     a new entry passes the last one of a page without a tail;
-//   - each changed page is encoded again with Access's prefix choice;
+//   - a leaf gaining or losing one entry is changed where it lies when its
+//     stored form allows (index_page_writer.h); other changed pages are
+//     encoded again with Access's prefix choice;
 //   - a page that no longer holds its entries splits in two: the upper part
 //     moves to a new page after it on the same level (an entry appended at
 //     the end of a level moves alone, as when Access fills an index in key
@@ -75,6 +77,11 @@ private:
     bool writeIfItFits(uint32_t number, IndexPage& page);
     // Puts the encoded page into the file and hands the page to the cache.
     void store(uint32_t number, PageBytes bytes, IndexPage page);
+    // Changes the page's bytes in the file by `splice` (one entry put in or
+    // taken out where it lies) and hands the changed page to the cache;
+    // false when the splice leaves the change to the encoder.
+    template <typename Splice>
+    bool changeWhereItLies(Step& step, Splice&& splice);
     bool fits(const IndexPage& page) const;
     std::vector<Step> descend(const IndexEntry& entry, bool raise);
     size_t splitPoint(const IndexPage& page, std::optional<size_t> preferred) const;

@@ -131,6 +131,68 @@ TEST(IndexPageWriterTest, EveryAccessIndexPageIsReproduced) {
     EXPECT_EQ(filesWithStalePrefix, 2u);
 }
 
+// An entry put into or taken out of a leaf where it lies gives the page the
+// encoder gives with the same prefix, on every leaf Access wrote: first,
+// middle and last entries, pages with and without a prefix. The splice
+// declines only what it leaves to the encoder: a prefixed page's first
+// entry, and a prefixed page left with one entry.
+TEST(IndexPageWriterTest, OneEntryChangedWhereItLiesIsWhatTheEncoderWrites) {
+    size_t inserted = 0, removed = 0, prefixedPages = 0;
+    for (const std::string& relative : testing_support::allFixtures()) {
+        if (relative.starts_with("encrypted/")) continue;
+        const std::vector<uint8_t> file = readWholeFile(testing_support::fixture(relative));
+        const JetVersion v = versionOfFile(file);
+        const uint32_t pageCount = static_cast<uint32_t>(file.size() / pageSizeOf(v));
+        for (uint32_t n = 1; n < pageCount; ++n) {
+            const std::vector<uint8_t> access = pageOf(file, v, n);
+            if (access[0] != kPageIndexLeaf) continue;
+            const IndexPage parsed = parseIndexPage(access, isJet3(v));
+            const size_t count = parsed.entries.size();
+            if (count == 0) continue;
+            const size_t prefix = storedPrefixLength(access, v);
+            prefixedPages += prefix > 0 ? 1 : 0;
+            for (size_t i : {size_t{0}, count / 2, count - 1}) {
+                SCOPED_TRACE(relative + " page " + std::to_string(n) + " entry " + std::to_string(i));
+                IndexPage without = parsed;
+                without.entries.erase(without.entries.begin() + static_cast<std::ptrdiff_t>(i));
+
+                PageBytes page = encodeIndexPage(parsed, v, prefix);
+                const PageBytes full = page;
+                const bool took = removeIndexEntryInPlace(page, v, i, count);
+                EXPECT_EQ(took, !(prefix > 0 && (i == 0 || count <= 2)));
+                if (took) {
+                    EXPECT_EQ(page, encodeIndexPage(without, v, prefix));
+                    ++removed;
+                } else {
+                    EXPECT_EQ(page, full);
+                }
+
+                // Without the entry the page may not share the prefix any more
+                // when the first entry is the one missing.
+                PageBytes before;
+                try {
+                    before = encodeIndexPage(without, v, prefix);
+                } catch (const Error&) {
+                    continue;
+                }
+                page = before;
+                const bool put =
+                    insertIndexEntryInPlace(page, v, true, i, parsed.entries[i], count - 1);
+                EXPECT_EQ(put, !(prefix > 0 && i == 0));
+                if (put) {
+                    EXPECT_EQ(page, full);
+                    ++inserted;
+                } else {
+                    EXPECT_EQ(page, before);
+                }
+            }
+        }
+    }
+    EXPECT_GT(inserted, 1000u);
+    EXPECT_GT(removed, 1000u);
+    EXPECT_GT(prefixedPages, 10u);
+}
+
 // ---------------------------------------------------------------------------
 // Built pages
 
@@ -297,6 +359,25 @@ TEST(IndexPageWriterTest, RefusesPagesItCannotWrite) {
     page.entries = {entry(key(1), 1, 0), entry(key(1), 1, 1)};
     EXPECT_NO_THROW(encodeIndexPage(page, JetVersion::Jet4, 5));
     EXPECT_THROW(encodeIndexPage(page, JetVersion::Jet4, 6), Error);
+}
+
+TEST(IndexPageWriterTest, AnEntryThatWouldNotFitAsStoredIsLeftToTheEncoder) {
+    for (JetVersion v : {JetVersion::Jet3, JetVersion::Jet4}) {
+        SCOPED_TRACE(formatName(v));
+        // A page filled whole with entries of 13 bytes, no prefix.
+        IndexPage page;
+        page.leaf = true;
+        std::vector<IndexEntry> all = sharedPrefixEntries(indexPageCapacityBytes(v) / 13 + 1);
+        page.entries.assign(all.begin(), all.end() - 1);
+        PageBytes bytes = encodeIndexPage(page, v);
+        const PageBytes before = bytes;
+        EXPECT_FALSE(insertIndexEntryInPlace(bytes, v, true, page.entries.size(), all.back(),
+                                             page.entries.size()));
+        EXPECT_EQ(bytes, before);
+        // The page's bytes do not hold as many entries as the caller says.
+        EXPECT_FALSE(removeIndexEntryInPlace(bytes, v, 0, page.entries.size() + 1));
+        EXPECT_EQ(bytes, before);
+    }
 }
 
 }  // namespace
