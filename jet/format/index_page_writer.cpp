@@ -1,6 +1,7 @@
 #include "jet/format/index_page_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -234,47 +235,116 @@ PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLeng
 
 namespace {
 
-// An encoded page's entry area as the splices below see it: where each
-// entry ends (from the end-of-entry mask) and the shared prefix.
+// The end-of-entry mask of an encoded page as a bit array held in words,
+// so that finding an entry's bounds and moving the marks of the entries
+// after it take a few word operations instead of a step per entry.
+class EndMarks {
+public:
+    explicit EndMarks(std::span<const uint8_t> mask) : bytes_(std::min(mask.size(), 8 * kWords)) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(words_.data(), mask.data(), bytes_);
+        } else {
+            for (size_t i = 0; i < bytes_; ++i)
+                words_[i / 8] |= static_cast<uint64_t>(mask[i]) << (8 * (i % 8));
+        }
+    }
+
+    size_t count() const {
+        size_t n = 0;
+        for (size_t k = 0; k < (bytes_ + 7) / 8; ++k) n += static_cast<size_t>(std::popcount(words_[k]));
+        return n;
+    }
+    // The highest mark (where the last entry ends), 0 when there is none.
+    size_t last() const {
+        for (size_t k = kWords; k-- > 0;)
+            if (words_[k] != 0) return 64 * k + 63 - static_cast<size_t>(std::countl_zero(words_[k]));
+        return 0;
+    }
+    // Where entry `k` (from 0) ends; the caller knows there are more marks.
+    size_t nth(size_t k) const {
+        for (size_t w = 0; w < kWords; ++w) {
+            const size_t here = static_cast<size_t>(std::popcount(words_[w]));
+            if (k >= here) {
+                k -= here;
+                continue;
+            }
+            uint64_t bits = words_[w];
+            for (; k > 0; --k) bits &= bits - 1;
+            return 64 * w + static_cast<size_t>(std::countr_zero(bits));
+        }
+        return 0;
+    }
+    void set(size_t at) { words_[at / 64] |= uint64_t{1} << (at % 64); }
+    void clear(size_t at) { words_[at / 64] &= ~(uint64_t{1} << (at % 64)); }
+    // Moves the marks at `from` and above by `by` bits; those below stay.
+    void shift(size_t from, std::ptrdiff_t by) {
+        Words high{}, low = words_;
+        const size_t fw = from / 64, fb = from % 64;
+        for (size_t k = fw; k < kWords; ++k) {
+            const uint64_t keep = k == fw ? (fb == 0 ? 0 : (uint64_t{1} << fb) - 1) : 0;
+            high[k] = words_[k] & ~keep;
+            low[k] = words_[k] & keep;
+        }
+        const size_t distance = static_cast<size_t>(by < 0 ? -by : by);
+        const size_t q = distance / 64, r = distance % 64;
+        for (size_t k = 0; k < kWords; ++k) {
+            uint64_t moved = 0;
+            if (by >= 0) {
+                if (k >= q) moved |= high[k - q] << r;
+                if (r != 0 && k >= q + 1) moved |= high[k - q - 1] >> (64 - r);
+            } else {
+                if (k + q < kWords) moved |= high[k + q] >> r;
+                if (r != 0 && k + q + 1 < kWords) moved |= high[k + q + 1] << (64 - r);
+            }
+            words_[k] = low[k] | moved;
+        }
+    }
+    void store(std::span<uint8_t> mask) const {
+        const size_t n = std::min(bytes_, mask.size());
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(mask.data(), words_.data(), n);
+        } else {
+            for (size_t i = 0; i < n; ++i) mask[i] = static_cast<uint8_t>(words_[i / 8] >> (8 * (i % 8)));
+        }
+    }
+
+private:
+    // Enough for the larger mask (453 bytes) and the bits a shift may carry.
+    static constexpr size_t kWords = 64;
+    using Words = std::array<uint64_t, kWords>;
+    Words words_{};
+    size_t bytes_;
+};
+
+// An encoded page's entry area as the splices below see it.
 struct StoredEntries {
     const IndexPageLayout& layout;
-    size_t prefix = 0;
-    std::vector<size_t> ends;
-    size_t used() const { return ends.empty() ? 0 : ends.back(); }
-    size_t start(size_t i) const { return i == 0 ? 0 : ends[i - 1]; }
+    size_t prefix;
+    EndMarks marks;
+    size_t used;  // where the last entry ends
+    std::span<uint8_t> mask(std::span<uint8_t> page) const {
+        return page.subspan(layout.entryMask, layout.entryMaskSize);
+    }
 };
 
 std::optional<StoredEntries> storedEntriesOf(std::span<const uint8_t> page, JetVersion v,
                                              size_t count) {
     const IndexPageLayout& layout = layoutOf(v);
     if (page.size() != layout.pageSize) return std::nullopt;
-    StoredEntries stored{layout, 0, {}};
-    stored.prefix = layout.widePrefix
-                        ? static_cast<size_t>(page[layout.prefixLength] | page[layout.prefixLength + 1] << 8)
-                        : page[layout.prefixLength];
-    stored.ends.reserve(count + 1);
-    // Bit `at` of the mask marks an entry ending `at` bytes into the area;
-    // an entry holds at least one byte, so no entry ends at 0.
-    for (size_t byte = 0; byte < layout.entryMaskSize; ++byte) {
-        unsigned bits = page[layout.entryMask + byte];
-        while (bits != 0) {
-            const size_t at = byte * 8 + static_cast<size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            if (at == 0 || at > layout.capacity()) return std::nullopt;
-            stored.ends.push_back(at);
-        }
-    }
-    // The page must be the one the caller's entries stand for.
-    if (stored.ends.size() != count) return std::nullopt;
+    const size_t prefix = layout.widePrefix
+                              ? static_cast<size_t>(page[layout.prefixLength] |
+                                                    page[layout.prefixLength + 1] << 8)
+                              : page[layout.prefixLength];
+    StoredEntries stored{layout, prefix, EndMarks(page.subspan(layout.entryMask, layout.entryMaskSize)), 0};
+    stored.used = stored.marks.last();
+    // The page must be the one the caller's entries stand for. An entry
+    // holds at least one byte, so no entry ends at 0.
+    if (stored.marks.count() != count || stored.used > layout.capacity()) return std::nullopt;
+    if (count > 0 && stored.marks.nth(0) == 0) return std::nullopt;
     return stored;
 }
 
-void writeEnds(std::span<uint8_t> page, const StoredEntries& stored, const std::vector<size_t>& ends) {
-    const IndexPageLayout& layout = stored.layout;
-    std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(layout.entryMask), layout.entryMaskSize,
-                uint8_t{0});
-    for (size_t at : ends) page[layout.entryMask + at / 8] |= static_cast<uint8_t>(1u << (at % 8));
-    const size_t used = ends.empty() ? 0 : ends.back();
+void putFreeSpace(std::span<uint8_t> page, const IndexPageLayout& layout, size_t used) {
     page[2] = static_cast<uint8_t>(layout.capacity() - used);
     page[3] = static_cast<uint8_t>((layout.capacity() - used) >> 8);
 }
@@ -300,20 +370,18 @@ bool insertIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, bool leaf, s
     }
     const size_t skip = position > 0 ? prefix : 0;
     const size_t storedSize = size - skip;
-    const size_t used = stored->used();
+    const size_t used = stored->used;
     // A page storing its entries whole takes a prefix when they no longer
     // fit whole; that, and a page that has to split, is the encoder's.
     if (used + storedSize > stored->layout.capacity()) return false;
 
-    const size_t start = stored->start(position);
+    const size_t start = position == 0 ? 0 : stored->marks.nth(position - 1);
     std::memmove(area + start + storedSize, area + start, used - start);
     putEntry(area + start, entry, leaf, skip);
-    std::vector<size_t> ends;
-    ends.reserve(countBefore + 1);
-    for (size_t i = 0; i < position; ++i) ends.push_back(stored->ends[i]);
-    ends.push_back(start + storedSize);
-    for (size_t i = position; i < countBefore; ++i) ends.push_back(stored->ends[i] + storedSize);
-    writeEnds(page, *stored, ends);
+    stored->marks.shift(start + 1, static_cast<std::ptrdiff_t>(storedSize));
+    stored->marks.set(start + storedSize);
+    stored->marks.store(stored->mask(page));
+    putFreeSpace(page, stored->layout, used + storedSize);
     return true;
 }
 
@@ -325,16 +393,16 @@ bool removeIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, size_t posit
     // with one entry has no prefix: both are the encoder's.
     if (stored->prefix > 0 && (position == 0 || countBefore <= 2)) return false;
     uint8_t* const area = page.data() + stored->layout.entriesStart();
-    const size_t start = stored->start(position);
-    const size_t end = stored->ends[position];
-    const size_t used = stored->used();
+    const size_t start = position == 0 ? 0 : stored->marks.nth(position - 1);
+    const size_t end = stored->marks.nth(position);
+    const size_t used = stored->used;
+    const size_t gone = end - start;
     std::memmove(area + start, area + end, used - end);
-    std::fill(area + used - (end - start), area + used, uint8_t{0});
-    std::vector<size_t> ends;
-    ends.reserve(countBefore);
-    for (size_t i = 0; i < position; ++i) ends.push_back(stored->ends[i]);
-    for (size_t i = position + 1; i < countBefore; ++i) ends.push_back(stored->ends[i] - (end - start));
-    writeEnds(page, *stored, ends);
+    std::fill(area + used - gone, area + used, uint8_t{0});
+    stored->marks.clear(end);
+    stored->marks.shift(end + 1, -static_cast<std::ptrdiff_t>(gone));
+    stored->marks.store(stored->mask(page));
+    putFreeSpace(page, stored->layout, used - gone);
     return true;
 }
 
