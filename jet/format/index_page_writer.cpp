@@ -389,15 +389,17 @@ bool removeIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, size_t posit
                              size_t countBefore) {
     std::optional<StoredEntries> stored = storedEntriesOf(page, v, countBefore);
     if (!stored || position >= countBefore) return false;
-    // The next entry would become the first, stored whole; and a page left
-    // with one entry has no prefix: both are the encoder's.
-    if (stored->prefix > 0 && (position == 0 || countBefore <= 2)) return false;
+    // A page left with one entry has no prefix: that is the encoder's.
+    if (stored->prefix > 0 && countBefore <= 2) return false;
     uint8_t* const area = page.data() + stored->layout.entriesStart();
     const size_t start = position == 0 ? 0 : stored->marks.nth(position - 1);
     const size_t end = stored->marks.nth(position);
     const size_t used = stored->used;
-    const size_t gone = end - start;
-    std::memmove(area + start, area + end, used - end);
+    // When the first entry goes, the next one is stored whole: the shared
+    // prefix it lacks is the first entry's opening bytes, which stay.
+    const size_t kept = position == 0 ? stored->prefix : 0;
+    const size_t gone = end - start - kept;
+    std::memmove(area + start + kept, area + end, used - end);
     std::fill(area + used - gone, area + used, uint8_t{0});
     stored->marks.clear(end);
     stored->marks.shift(end + 1, -static_cast<std::ptrdiff_t>(gone));

@@ -73,10 +73,10 @@ PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLeng
 // `page` holds the page before the change, with `countBefore` entries; the
 // new entry becomes entry `position`. Both return false, leaving the page
 // as it was, when the change is one for encodeIndexPage: the page's bytes
-// are not those of `countBefore` entries, the first entry of a page with a
-// prefix changes, the new entry does not share the prefix, or the entries
-// no longer fit as they are stored (a page that fits stores its entries
-// whole, as encodeIndexPage does).
+// are not those of `countBefore` entries, a new entry would come first on
+// a page with a prefix or does not share the prefix, the entries no longer
+// fit as they are stored (a page that fits stores its entries whole, as
+// encodeIndexPage does), or a page with a prefix would keep one entry.
 bool insertIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, bool leaf, size_t position,
                              const IndexEntry& entry, size_t countBefore);
 bool removeIndexEntryInPlace(std::span<uint8_t> page, JetVersion v, size_t position,

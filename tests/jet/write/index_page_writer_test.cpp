@@ -134,8 +134,8 @@ TEST(IndexPageWriterTest, EveryAccessIndexPageIsReproduced) {
 // An entry put into or taken out of a leaf where it lies gives the page the
 // encoder gives with the same prefix, on every leaf Access wrote: first,
 // middle and last entries, pages with and without a prefix. The splice
-// declines only what it leaves to the encoder: a prefixed page's first
-// entry, and a prefixed page left with one entry.
+// declines only what it leaves to the encoder: a new first entry on a
+// prefixed page, and a prefixed page left with one entry.
 TEST(IndexPageWriterTest, OneEntryChangedWhereItLiesIsWhatTheEncoderWrites) {
     size_t inserted = 0, removed = 0, prefixedPages = 0;
     for (const std::string& relative : testing_support::allFixtures()) {
@@ -159,7 +159,7 @@ TEST(IndexPageWriterTest, OneEntryChangedWhereItLiesIsWhatTheEncoderWrites) {
                 PageBytes page = encodeIndexPage(parsed, v, prefix);
                 const PageBytes full = page;
                 const bool took = removeIndexEntryInPlace(page, v, i, count);
-                EXPECT_EQ(took, !(prefix > 0 && (i == 0 || count <= 2)));
+                EXPECT_EQ(took, !(prefix > 0 && count <= 2));
                 if (took) {
                     EXPECT_EQ(page, encodeIndexPage(without, v, prefix));
                     ++removed;
