@@ -3,7 +3,8 @@
 // with UPDATE, put in the old one's place), on a table of a million rows
 // written by the bulk writer. Then the durable commit: single-row inserts,
 // each its own transaction synced to disk, against SQLite in rollback-
-// journal mode with full sync inserting the same rows the same way.
+// journal mode with full sync inserting the same rows the same way, the two
+// taking turns.
 // Printed: seconds (or rows per second) for each, and whether the file
 // passes the checker.
 //
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,52 +81,74 @@ void writeBigFile(const std::string& path, JetVersion version, size_t rows) {
 }
 
 // Single-row inserts into a new table, each its own durable transaction.
-double durableEngineInserts(const std::string& path, JetVersion version, size_t rows) {
-    TableSpec spec = bigTable();
-    spec.name = "Durable";
-    CreateOptions options;
-    options.version = version;
-    createDatabase(*posixFileSystem(), path, options);
-    OpenOptions writable;
-    writable.writable = true;
-    std::shared_ptr<Database> db = Database::open(path, writable);
-    SchemaEditor(*db).createTable(spec);
-    TableEditor editor(*db, "Durable");
-    return seconds([&] {
-        for (size_t i = 0; i < rows; ++i)
-            editor.insert(std::vector<Value>{Value::integer(static_cast<int64_t>(i + 1)),
-                                             Value::text("name " + std::to_string(i)),
-                                             Value::integer(static_cast<int64_t>(i % 10007)),
-                                             Value::dateTime(40000.0)});
-    });
-}
+// Both sides insert in turns (see main), so each keeps its file open.
+class DurableEngineInserts {
+public:
+    DurableEngineInserts(const std::string& path, JetVersion version) {
+        TableSpec spec = bigTable();
+        spec.name = "Durable";
+        CreateOptions options;
+        options.version = version;
+        createDatabase(*posixFileSystem(), path, options);
+        OpenOptions writable;
+        writable.writable = true;
+        db_ = Database::open(path, writable);
+        SchemaEditor(*db_).createTable(spec);
+        editor_ = std::make_unique<TableEditor>(*db_, "Durable");
+    }
+    // Inserts the next `rows` rows; returns the seconds they took.
+    double insert(size_t rows) {
+        return seconds([&] {
+            for (size_t k = 0; k < rows; ++k, ++next_)
+                editor_->insert(std::vector<Value>{Value::integer(static_cast<int64_t>(next_ + 1)),
+                                                   Value::text("name " + std::to_string(next_)),
+                                                   Value::integer(static_cast<int64_t>(next_ % 10007)),
+                                                   Value::dateTime(40000.0)});
+        });
+    }
+    bool sound() { return checkDatabase(*db_).ok(); }
+
+private:
+    std::shared_ptr<Database> db_;
+    std::unique_ptr<TableEditor> editor_;
+    size_t next_ = 0;
+};
 
 #ifdef TABULON_BENCH_SQLITE
-double durableSqliteInserts(const std::string& path, size_t rows) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return -1;
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-                 "CREATE TABLE Durable (Id INTEGER PRIMARY KEY, Name TEXT, Amount INTEGER, "
-                 "Created REAL)",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Durable VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-    const double took = seconds([&] {
-        for (size_t i = 0; i < rows; ++i) {
-            const std::string name = "name " + std::to_string(i);
-            sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i + 1));
-            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3, static_cast<sqlite3_int64>(i % 10007));
-            sqlite3_bind_double(insert, 4, 40000.0);
-            sqlite3_step(insert);  // autocommit: one transaction each
-            sqlite3_reset(insert);
-        }
-    });
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    return took;
-}
+class DurableSqliteInserts {
+public:
+    explicit DurableSqliteInserts(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+                     "CREATE TABLE Durable (Id INTEGER PRIMARY KEY, Name TEXT, Amount INTEGER, "
+                     "Created REAL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_, "INSERT INTO Durable VALUES (?, ?, ?, ?)", -1, &insert_, nullptr);
+    }
+    ~DurableSqliteInserts() {
+        sqlite3_finalize(insert_);
+        sqlite3_close(db_);
+    }
+    double insert(size_t rows) {
+        return seconds([&] {
+            for (size_t k = 0; k < rows; ++k, ++next_) {
+                const std::string name = "name " + std::to_string(next_);
+                sqlite3_bind_int64(insert_, 1, static_cast<sqlite3_int64>(next_ + 1));
+                sqlite3_bind_text(insert_, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(insert_, 3, static_cast<sqlite3_int64>(next_ % 10007));
+                sqlite3_bind_double(insert_, 4, 40000.0);
+                sqlite3_step(insert_);  // autocommit: one transaction each
+                sqlite3_reset(insert_);
+            }
+        });
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    size_t next_ = 0;
+};
 #endif
 
 }  // namespace
@@ -164,8 +188,23 @@ int main(int argc, char** argv) {
     const bool sound = checkDatabase(*db).ok();
     db.reset();
 
-    const double engineDurable = durableEngineInserts((dir / ("durable" + extension)).string(),
-                                                      version, durable);
+    // The two sides take turns in rounds, so that neither is the one that
+    // runs while the disk still writes back what came before.
+    constexpr size_t kRounds = 4;
+    DurableEngineInserts engine((dir / ("durable" + extension)).string(), version);
+    double engineDurable = 0;
+#ifdef TABULON_BENCH_SQLITE
+    DurableSqliteInserts sqliteInserts((dir / "durable.sqlite").string());
+    double sqlite = 0;
+#endif
+    for (size_t round = 0; round < kRounds; ++round) {
+        const size_t count = durable / kRounds + (round < durable % kRounds ? 1 : 0);
+        engineDurable += engine.insert(count);
+#ifdef TABULON_BENCH_SQLITE
+        sqlite += sqliteInserts.insert(count);
+#endif
+    }
+    const bool durableSound = engine.sound();
 
     std::printf("version %d, %zu rows (bulk-written in %.1f s)\n", versionKey, rows, written);
     std::printf("  UPDATE of every row       %8.3f s  (%zu rows)\n", update, updated);
@@ -175,9 +214,9 @@ int main(int argc, char** argv) {
     std::printf("durable single-row inserts, %zu rows, one synced transaction each\n", durable);
     std::printf("  engine                    %8.0f rows/s\n", durable / engineDurable);
 #ifdef TABULON_BENCH_SQLITE
-    const double sqlite = durableSqliteInserts((dir / "durable.sqlite").string(), durable);
     std::printf("  SQLite (DELETE journal, synchronous=FULL) %8.0f rows/s\n", durable / sqlite);
 #endif
+    std::printf("  check of the engine's file: %s\n", durableSound ? "ok" : "PROBLEMS");
     fs::remove_all(dir);
-    return sound ? 0 : 1;
+    return sound && durableSound ? 0 : 1;
 }

@@ -98,12 +98,16 @@ public:
         return openPosixFile(path, writable);
     }
     std::unique_ptr<File> create(const std::string& path) override {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) failPath("cannot create", path);
-        auto file = std::make_unique<PosixFile>(fd, path);
+        std::unique_ptr<File> file = createWithNameSyncedLater(path);
         syncParentFolder(path);
         return file;
     }
+    std::unique_ptr<File> createWithNameSyncedLater(const std::string& path) override {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) failPath("cannot create", path);
+        return std::make_unique<PosixFile>(fd, path);
+    }
+    void syncName(const std::string& path) override { syncParentFolder(path); }
     void remove(const std::string& path) override {
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) failPath("cannot delete", path);
     }

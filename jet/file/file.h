@@ -36,6 +36,12 @@ public:
     // Creates the file, or empties an existing one, opened for writing. The
     // new name is durable when this returns.
     virtual std::unique_ptr<File> create(const std::string& path) = 0;
+    // The same, except that the new name is made durable only by syncName():
+    // a caller that syncs the file's first data before that lets the system
+    // write the name and the data in one go, where syncing the name at once
+    // costs a flush of its own.
+    virtual std::unique_ptr<File> createWithNameSyncedLater(const std::string& path) = 0;
+    virtual void syncName(const std::string& path) = 0;
     // Deletes the file; a missing file is not an error.
     virtual void remove(const std::string& path) = 0;
     virtual bool exists(const std::string& path) const = 0;

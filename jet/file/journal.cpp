@@ -63,7 +63,11 @@ std::string journalPathFor(const std::string& databasePath) {
 
 JournalWriter::JournalWriter(FileSystem& fs, const std::string& path, uint32_t pageSize,
                              uint64_t originalLength)
-    : file_(fs.create(path)), pageSize_(pageSize), originalLength_(originalLength) {}
+    : fs_(fs),
+      path_(path),
+      file_(fs.createWithNameSyncedLater(path)),
+      pageSize_(pageSize),
+      originalLength_(originalLength) {}
 
 void JournalWriter::add(uint32_t pageNumber, std::span<const uint8_t> storedImage) {
     if (sealed_) throw Error(ErrorCode::Io, "the rollback journal is already sealed");
@@ -81,8 +85,10 @@ void JournalWriter::add(uint32_t pageNumber, std::span<const uint8_t> storedImag
 void JournalWriter::seal() {
     if (sealed_) return;
     // Records first and durable, so a durable header always describes
-    // durable records.
+    // durable records; the journal's name with them, before anything
+    // else depends on it (the database is written only once this returns).
     file_->sync();
+    fs_.syncName(path_);
     std::array<uint8_t, kHeaderSize> h{};
     std::copy(kMagic.begin(), kMagic.end(), h.begin());
     writeU32(h, 8, kVersion);

@@ -27,12 +27,15 @@ public:
 
     // Appends the stored image of page `pageNumber` (exactly one page).
     void add(uint32_t pageNumber, std::span<const uint8_t> storedImage);
-    // Syncs the records, writes the header, syncs again.
+    // Syncs the records and the journal's name, writes the header, syncs
+    // again.
     void seal();
     bool sealed() const { return sealed_; }
     uint32_t records() const { return records_; }
 
 private:
+    FileSystem& fs_;
+    std::string path_;
     std::unique_ptr<File> file_;
     uint32_t pageSize_;
     uint64_t originalLength_;

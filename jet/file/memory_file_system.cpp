@@ -81,6 +81,10 @@ std::unique_ptr<File> MemoryFileSystem::create(const std::string& path) {
     return std::make_unique<MemoryFsFile>(shared_from_this(), bytes, true, path);
 }
 
+void MemoryFileSystem::syncName(const std::string&) {
+    if (beginChange()) crash();
+}
+
 void MemoryFileSystem::remove(const std::string& path) {
     if (beginChange()) crash();
     files_.erase(path);

@@ -24,6 +24,12 @@ class MemoryFileSystem : public FileSystem, public std::enable_shared_from_this<
 public:
     std::unique_ptr<File> open(const std::string& path, bool writable) override;
     std::unique_ptr<File> create(const std::string& path) override;
+    // Names are durable at once here; syncing one is still an operation
+    // that can fail.
+    std::unique_ptr<File> createWithNameSyncedLater(const std::string& path) override {
+        return create(path);
+    }
+    void syncName(const std::string& path) override;
     void remove(const std::string& path) override;
     bool exists(const std::string& path) const override;
     void rename(const std::string& from, const std::string& to) override;
