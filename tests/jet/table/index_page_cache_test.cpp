@@ -5,12 +5,14 @@
 // checker (every index against one rebuilt from the rows) reports.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "jet/catalog/consistency_check.h"
 #include "jet/catalog/database.h"
 #include "jet/file/page_store.h"
+#include "jet/table/index_page_cache.h"
 #include "jet/table/table_editor.h"
 #include "support/fixtures.h"
 #include "table/table_editor_test_support.h"
@@ -56,6 +58,38 @@ TEST(IndexPageCache, EditorsOfOneTableTakingTurnsSeeEachOthersEntries) {
         EXPECT_EQ(problems(*db), "");
         EXPECT_EQ(db->table("T")->rowCount, 400u - 100u + 20u);
     }
+}
+
+// The bound on memory lets the pages used longest ago go, one at a time:
+// a page just found again stays, and what stays is still handed out.
+TEST(IndexPageCache, ThePagesUsedLongestAgoMakeRoom) {
+    auto page = [](uint8_t fill) {
+        auto p = std::make_shared<IndexPage>();
+        p->leaf = true;
+        p->entries.push_back(IndexEntry{std::vector<uint8_t>(8, fill), 1, 0, 0});
+        return p;
+    };
+    auto bytes = [](uint8_t fill) { return PageBytes(4096, fill); };
+    IndexPageCache probe;
+    probe.keep(1, bytes(1), page(1));
+    const size_t onePage = probe.bytesKept();
+
+    IndexPageCache cache(3 * onePage);
+    for (uint8_t n = 1; n <= 3; ++n) cache.keep(n, bytes(n), page(n));
+    EXPECT_EQ(cache.pages(), 3u);
+    ASSERT_NE(cache.find(1, bytes(1)), nullptr);  // 1 is now the one used last
+    cache.keep(4, bytes(4), page(4));              // 2 goes
+    EXPECT_EQ(cache.pages(), 3u);
+    EXPECT_EQ(cache.find(2, bytes(2)), nullptr);
+    EXPECT_NE(cache.find(1, bytes(1)), nullptr);
+    EXPECT_NE(cache.find(3, bytes(3)), nullptr);
+    EXPECT_NE(cache.find(4, bytes(4)), nullptr);
+    // Bytes that are not the kept ones find nothing.
+    EXPECT_EQ(cache.find(4, bytes(5)), nullptr);
+    // Keeping a page again replaces it without counting it twice.
+    cache.keep(4, bytes(6), page(6));
+    EXPECT_EQ(cache.bytesKept(), 3 * onePage);
+    EXPECT_NE(cache.find(4, bytes(6)), nullptr);
 }
 
 }  // namespace
