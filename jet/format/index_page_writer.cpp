@@ -235,6 +235,15 @@ PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, size_t prefixLeng
 
 namespace {
 
+// Set bits of a word. Without a popcount instruction in the target,
+// std::popcount calls out to a library routine; this is a few operations.
+size_t bitsSet(uint64_t w) {
+    w = w - ((w >> 1) & 0x5555555555555555ULL);
+    w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<size_t>((w * 0x0101010101010101ULL) >> 56);
+}
+
 // The end-of-entry mask of an encoded page as a bit array held in words,
 // so that finding an entry's bounds and moving the marks of the entries
 // after it take a few word operations instead of a step per entry.
@@ -251,7 +260,7 @@ public:
 
     size_t count() const {
         size_t n = 0;
-        for (size_t k = 0; k < (bytes_ + 7) / 8; ++k) n += static_cast<size_t>(std::popcount(words_[k]));
+        for (size_t k = 0; k < (bytes_ + 7) / 8; ++k) n += bitsSet(words_[k]);
         return n;
     }
     // The highest mark (where the last entry ends), 0 when there is none.
@@ -263,7 +272,7 @@ public:
     // Where entry `k` (from 0) ends; the caller knows there are more marks.
     size_t nth(size_t k) const {
         for (size_t w = 0; w < kWords; ++w) {
-            const size_t here = static_cast<size_t>(std::popcount(words_[w]));
+            const size_t here = bitsSet(words_[w]);
             if (k >= here) {
                 k -= here;
                 continue;

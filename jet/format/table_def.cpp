@@ -165,6 +165,12 @@ const RealIndexDef& TableDef::realIndexOf(const IndexDef& index) const {
     return realIndexes[static_cast<size_t>(index.realIndex)];
 }
 
+DefinitionCountPlaces definitionCountPlaces(JetVersion version) {
+    const TdefLayout& L = layoutFor(version);
+    // Each real index's entry starts with 4 bytes before its count.
+    return DefinitionCountPlaces{L.rowCount, L.autoNumber, L.realIdxEntries + 4, L.realIdxEntrySize};
+}
+
 TableDef readTableDef(PageStore& pages, JetVersion version, uint32_t tdefPage,
                       uint16_t jet3CodePage) {
     const TdefLayout& L = layoutFor(version);

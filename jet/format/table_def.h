@@ -157,4 +157,14 @@ struct TableDef {
 TableDef readTableDef(PageStore& pages, JetVersion version, uint32_t tdefPage,
                       uint16_t jet3CodePage);
 
+// Where the counts a row edit changes sit in a definition: the row count,
+// the last auto-number, and the entry count of real index i at
+// firstIndexCount + i * indexCountStride. All come before anything of
+// variable length, so they are offsets into the first page of the chain
+// (as far as it reaches).
+struct DefinitionCountPlaces {
+    size_t rowCount, lastAutoNumber, firstIndexCount, indexCountStride;
+};
+DefinitionCountPlaces definitionCountPlaces(JetVersion version);
+
 }  // namespace jet

@@ -90,4 +90,18 @@ void rewriteDefinition(PageStore& store, JetVersion v, const TableDef& def, uint
                    });
 }
 
+bool rewriteDefinitionCounts(PageStore& store, JetVersion v, const TableDef& def) {
+    const DefinitionCountPlaces places = definitionCountPlaces(v);
+    const size_t end = places.firstIndexCount + def.realIndexes.size() * places.indexCountStride;
+    if (end > store.pageSize()) return false;
+    const std::shared_ptr<Page> page = store.writablePage(def.tdefPage);
+    if (page->size() < end || (*page)[0] != kPageTableDef) return false;
+    writeU32(*page, places.rowCount, def.rowCount);
+    writeU32(*page, places.lastAutoNumber, def.lastAutoNumber);
+    for (size_t i = 0; i < def.realIndexes.size(); ++i)
+        writeU32(*page, places.firstIndexCount + i * places.indexCountStride,
+                 def.realIndexes[i].entryCount);
+    return true;
+}
+
 }  // namespace jet

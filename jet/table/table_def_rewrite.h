@@ -23,5 +23,10 @@ void requireFaithfulDefinition(PageStore& store, JetVersion v, const TableDef& s
 // Writes `def` over its chain. Its stream must be as long as the stored
 // one (only numbers change). Throws jet::Error (InvalidArgument) otherwise.
 void rewriteDefinition(PageStore& store, JetVersion v, const TableDef& def, uint16_t codePage);
+// The same for a definition whose row count, last auto-number and index
+// entry counts are all that changed: those words are written where they
+// lie instead of the definition being encoded again. Returns false, having
+// written nothing, when they do not all lie on the first page.
+bool rewriteDefinitionCounts(PageStore& store, JetVersion v, const TableDef& def);
 
 }  // namespace jet

@@ -215,8 +215,14 @@ void TableEditor::changeTable(F&& change) {
         TableDef& raw = *stored_;
         const DefinitionNumbers before = numbersOf(raw);
         change(raw);
-        if (numbersOf(raw) != before) {
-            rewriteDefinition(db_.pages(), db_.version(), raw, db_.codePage());
+        const DefinitionNumbers after = numbersOf(raw);
+        if (after != before) {
+            // New index roots lie after the columns' names; counts before them.
+            bool sameRoots = true;
+            for (size_t i = 0; i < after.indexes.size(); ++i)
+                sameRoots = sameRoots && after.indexes[i].first == before.indexes[i].first;
+            if (!sameRoots || !rewriteDefinitionCounts(db_.pages(), db_.version(), raw))
+                rewriteDefinition(db_.pages(), db_.version(), raw, db_.codePage());
             keepDefinitionPages();
             // Others read the new counts when they next ask for the table.
             db_.forgetTableDef(raw.tdefPage);
