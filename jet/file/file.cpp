@@ -80,6 +80,8 @@ private:
 }
 
 // A created file's name is only durable once its folder is flushed too.
+// The folder's entries are its data, so flushing its data is enough; its
+// change times are not needed to find the file again.
 void syncParentFolder(const std::string& path) {
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "."
@@ -87,7 +89,7 @@ void syncParentFolder(const std::string& path) {
                                                     : path.substr(0, slash);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) failPath("cannot open the folder of", path);
-    int rc = ::fsync(fd);
+    int rc = ::fdatasync(fd);
     ::close(fd);
     if (rc != 0) failPath("cannot flush the folder of", path);
 }
