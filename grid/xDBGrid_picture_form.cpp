@@ -18,6 +18,10 @@ TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* pa
     DBImg = new TxImageZoom(this);
     DBImg->setObjectName(QStringLiteral("DBImg"));
     DBImg->SetAutoFit(true);
+    // Edited pictures come back into the field, stored in their kind or in
+    // the one "Store in JPG format" chooses.
+    DBImg->ShowEditor = ieEditModal;
+    DBImg->StoreInChosenKind = true;
     const auto tool = [this](const QString& text, const QString& hint) {
         auto* button = new QToolButton(this);
         button->setText(text);
@@ -34,12 +38,13 @@ TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* pa
     btFit->setCheckable(true);
     btZoomIn = tool(QStringLiteral("+"), QStringLiteral("Zoom in"));
     btZoomOut = tool(QStringLiteral("-"), QStringLiteral("Zoom out"));
+    btEdit = tool(QStringLiteral("Edit"), QStringLiteral("Edit in new window (brightness, contrast)"));
     btClose = new QPushButton(QStringLiteral("Close"), this);
 
     auto* bar = new QHBoxLayout;
     for (QToolButton* button : {btLoad, btSave, btCopy, btInsert, btCut}) bar->addWidget(button);
     bar->addStretch(1);
-    for (QToolButton* button : {btFit, btZoomIn, btZoomOut}) bar->addWidget(button);
+    for (QToolButton* button : {btFit, btZoomIn, btZoomOut, btEdit}) bar->addWidget(button);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(btClose);
@@ -68,6 +73,7 @@ TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* pa
         DBImg->ZoomOut(25, true);
         btFit->setChecked(false);
     });
+    connect(btEdit, &QToolButton::clicked, DBImg, [this] { DBImg->ShowEditorWindow(); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBImg, &TxImageZoom::PictureChanged, this, &TxDBGridPictureForm::storeField);
     btFit->setChecked(true);

@@ -1,6 +1,7 @@
 // The grid's picture window: the picture of a binary field of the current
 // record in a zoomable view, with "Load from file", "Save to file", "Copy",
-// "Insert" and "Cut", the buttons "Fit", "+" and "-", and "Close". A change
+// "Insert" and "Cut", the buttons "Fit", "+", "-" and "Edit" (the editor
+// window: brightness, contrast, colour balance), and "Close". A change
 // goes into the field of the record being edited (the record is posted as
 // any edit is: when another record becomes current, or by the navigator).
 // Without the editing check's consent the view is read-only; the picture
@@ -28,6 +29,7 @@ public:
     QToolButton* btFit = nullptr;
     QToolButton* btZoomIn = nullptr;
     QToolButton* btZoomOut = nullptr;
+    QToolButton* btEdit = nullptr;
     QPushButton* btClose = nullptr;
 
     // Whether the last change reached the field.

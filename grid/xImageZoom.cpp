@@ -291,12 +291,66 @@ bool TxImageZoom::SaveAsFile(const QString& fileName) {
     return true;
 }
 
+bool TxImageZoom::ResizePic(int ratio) {
+    if (ReadOnly || !HasPicture()) return false;
+    if (ratio == 0) {
+        int asked = 50;
+        if (!InputInteger(QStringLiteral("Input"),
+                          QStringLiteral("Requested size in percentage (1% - 500%):"), asked))
+            return false;
+        ratio = asked;
+    }
+    if (ratio < 1 || ratio > 500) return false;
+    const int width = image_.width() * ratio / 100, height = image_.height() * ratio / 100;
+    if (width < 1 || height < 1) return false;
+    image_ = image_.convertToFormat(QImage::Format_RGB32)
+                 .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    encoded_.clear();
+    changedByUser();
+    return true;
+}
+
+void TxImageZoom::ChooseJpeg(bool on) {
+    SaveInJPG = on;
+    if (!StoreInChosenKind || ReadOnly || !HasPicture()) return;
+    const TxGraphicType chosen = on ? gtJPG : gtBMP;
+    if (kind_ == chosen) return;
+    kind_ = chosen;
+    encoded_.clear();
+    changedByUser();
+}
+
+bool TxImageZoom::ShowEditorWindow() {
+    if (ShowEditor == ieNone || !HasPicture()) return false;
+    const bool editable = ShowEditor == ieEditModal && !ReadOnly;
+    if (ShowEditor == ieShowNoModal) {
+        auto* form = new TxImageEditForm(image_, false, window());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        return true;
+    }
+    TxImageEditForm form(image_, editable, window());
+    const int result = runEditorWindow ? runEditorWindow(form) : form.exec();
+    if (!editable || result != QDialog::Accepted) return false;
+    // The kind stays: the edited picture is stored as the one it replaces.
+    image_ = form.Result();
+    encoded_.clear();
+    changedByUser();
+    return true;
+}
+
 QMenu* TxImageZoom::PopupMenu() {
     if (!menu_) menu_ = new QMenu(this);
     menu_->clear();
     const bool changeable = !ReadOnly;
     const bool has = HasPicture();
     menu_->addAction(PictureInfo())->setEnabled(false);
+    menu_->addAction(QStringLiteral("Change resolution"), this, [this] { ResizePic(0); })
+        ->setEnabled(changeable && has);
+    QAction* editor = menu_->addAction(QStringLiteral("Edit in new window (brightness, contrast)"),
+                                       this, [this] { ShowEditorWindow(); });
+    editor->setEnabled(has);
+    editor->setVisible(ShowEditor != ieNone);
     menu_->addSeparator();
     QAction* fit = menu_->addAction(QStringLiteral("Zoom - to window"), this,
                                     [this] { SetAutoFit(!ReduceToFit); });
@@ -311,6 +365,10 @@ QMenu* TxImageZoom::PopupMenu() {
     menu_->addAction(QStringLiteral("Zoom out"), this, [zoomBy] { zoomBy(false); })
         ->setEnabled(has);
     menu_->addSeparator();
+    QAction* jpeg = menu_->addAction(QStringLiteral("Store in JPG format"), this,
+                                     [this](bool on) { ChooseJpeg(on); });
+    jpeg->setCheckable(true);
+    jpeg->setChecked(SaveInJPG);
     menu_->addAction(QStringLiteral("Cut"), this, &TxImageZoom::CutImageToClipboard)
         ->setEnabled(changeable && has);
     menu_->addAction(QStringLiteral("Copy"), this, &TxImageZoom::CopyImageToClipboard)

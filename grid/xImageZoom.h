@@ -17,7 +17,10 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 #include "grid/xDBGrid_picture_data.h"
+#include "grid/xImageEditForm.h"
 
 class QMenu;
 
@@ -62,6 +65,23 @@ public:
     bool LoadFromFile(const QString& fileName = QString());
     bool SaveAsFile(const QString& fileName = QString());
     QString FileName() const { return fileName_; }
+    // Resamples the picture, smoothed, to `ratio` percent of its size; 0
+    // asks for the percentage (1 to 500, 50 proposed).
+    bool ResizePic(int ratio);
+
+    // ---- The editor window ----
+    TxImageEditorMode ShowEditor = ieShowModal;
+    // Opens the editor window on a copy of the picture; with ieEditModal on
+    // a changeable view, "Ok" puts the edited picture in its place.
+    bool ShowEditorWindow();
+    // Runs the modal editor window instead of its own loop, for tests;
+    // returns its result.
+    std::function<int(TxImageEditForm&)> runEditorWindow;
+    // "Store in JPG format" changes the picture's kind too (JPEG when on,
+    // bitmap when off), so that the field it is bound to stores it again.
+    bool StoreInChosenKind = false;
+    // What "Store in JPG format" does.
+    void ChooseJpeg(bool on);
 
     // The context menu, filled for the present state.
     QMenu* PopupMenu();

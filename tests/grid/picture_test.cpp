@@ -3,14 +3,18 @@
 // kinds, and the grid's picture window storing a JPEG and a PNG in the OLE
 // field of a copy of an Access file and saving them back byte for byte.
 #include <QBuffer>
+#include <QPushButton>
+#include <QSlider>
 #include <QDir>
 #include <QImageWriter>
 #include <QToolButton>
 #include <QtEndian>
+#include <cmath>
 
 #include "common/qt_fixture_files.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_picture_form.h"
+#include "grid/xImageEditForm.h"
 #include "grid/xImageZoom.h"
 #include "grid_test_support.h"
 #include "jet/catalog/consistency_check.h"
@@ -167,6 +171,57 @@ TEST(ImageZoom, SavingWithoutExtensionTakesTheKinds) {
     EXPECT_TRUE(dialogs.asked().empty());
 }
 
+// The editor window's arithmetic: sliders at 0 change nothing; contrast 50
+// stretches each channel's distance from 127 by e (kept within 0..255); a
+// colour slider moves its channel alone.
+TEST(ImageEditor, SlidersMoveEachChannelAsTheFormulaSays) {
+    QImage source(3, 1, QImage::Format_RGB32);
+    source.setPixelColor(0, 0, QColor(0, 127, 255));
+    source.setPixelColor(1, 0, QColor(100, 150, 200));
+    source.setPixelColor(2, 0, QColor(120, 130, 140));
+    const QImage same = AdjustPicture(source, 0, 0, 0, 0);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(same.pixelColor(x, 0), source.pixelColor(x, 0)) << x;
+
+    const QImage stretched = AdjustPicture(source, 50, 0, 0, 0);
+    const double e = std::exp(1.0);
+    EXPECT_EQ(stretched.pixelColor(0, 0), QColor(0, 127, 255));  // clamped, 127 stays
+    EXPECT_EQ(stretched.pixelColor(1, 0).red(), std::lround(e * (100 - 127) + 127));
+    EXPECT_EQ(stretched.pixelColor(1, 0).green(), std::lround(e * (150 - 127) + 127));
+    EXPECT_EQ(stretched.pixelColor(2, 0).blue(), std::lround(e * (140 - 127) + 127));
+
+    const QImage redder = AdjustPicture(source, 0, 40, 0, 0);
+    EXPECT_EQ(redder.pixelColor(1, 0), QColor(140, 150, 200));
+    EXPECT_EQ(redder.pixelColor(0, 0).red(), 40);
+    EXPECT_EQ(redder.pixelColor(2, 0), QColor(160, 130, 140));
+}
+
+// "Change resolution" asks for the percentage; out-of-range answers and a
+// read-only view change nothing.
+TEST(ImageZoom, ChangeResolutionAsksAndResamples) {
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    TxImageZoom view;
+    QImage picture(200, 101, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    view.SetPicture({gtPNG, picture, {}});
+    int changes = 0;
+    QObject::connect(&view, &TxImageZoom::PictureChanged, [&] { ++changes; });
+
+    dialogs.answerInput(QStringLiteral("50"));
+    ASSERT_TRUE(view.ResizePic(0));
+    EXPECT_EQ(view.Picture().size(), QSize(100, 50));
+    EXPECT_EQ(view.Kind(), gtPNG);
+    dialogs.answerInput(QStringLiteral("501"));
+    EXPECT_FALSE(view.ResizePic(0));
+    EXPECT_TRUE(view.ResizePic(300));
+    EXPECT_EQ(view.Picture().size(), QSize(300, 150));
+    EXPECT_EQ(changes, 2);
+    view.ReadOnly = true;
+    EXPECT_FALSE(view.ResizePic(50));
+    EXPECT_EQ(view.Picture().size(), QSize(300, 150));
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
 // The OLE field of a copy of an Access file: a JPEG and a PNG loaded from
 // files through the picture window, posted, read again and saved to files
 // byte for byte; a field the grid may not change still shows its picture.
@@ -240,6 +295,69 @@ TEST(PictureWindow, StoresFilesInAnAccessOleFieldByteForByte) {
     const auto file = jet::Database::open(path.toStdString());
     const jet::CheckReport report = jet::checkDatabase(*file);
     EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+}
+
+// The picture window's "Edit": the editor window opened on the field's
+// picture, a brightness chosen, "Ok" storing the edited picture in the
+// field in its own kind; "Cancel" leaves the field as it was; and "Store in
+// JPG format" stores the picture again as a JPEG.
+TEST(PictureWindow, EditedPicturesGoBackIntoTheField) {
+    QTemporaryDir dir;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    const QString path = testing_support::qtCopyFixture(dir, "V2000/test2V2000.mdb");
+    TConnectionUDB connection;
+    connection.setConnectionString(
+        db::buildAccessConnectionString(db::providerForFile(path, true), path, QString()));
+    TQueryUDB query;
+    query.SetConnection(&connection);
+    query.SetSQL("SELECT PROJ_NAME, RESERVED_BINARY_DATA FROM MSP_PROJECTS");
+    query.Open();
+    TxDBGrid grid;
+    grid.SetDataSet(&query);
+    const int column = grid.ColumnByFieldName("RESERVED_BINARY_DATA");
+    grid.setCurrentIndex(grid.gridModel()->index(0, column));
+    const QString source = dir.filePath("in.png");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(imageFile({40, 30}, "PNG", QColor(100, 100, 100)));
+    }
+    auto stored = [&] {
+        return DecodePicture(query.FieldByName("RESERVED_BINARY_DATA").AsVariant().toByteArray());
+    };
+
+    grid.runPictureForm = [&](TxDBGridPictureForm& form) {
+        dialogs.answerFile(source);
+        form.btLoad->click();
+        // Cancelled: nothing changes.
+        form.DBImg->runEditorWindow = [](TxImageEditForm& editor) {
+            editor.tbBrightness->setValue(60);
+            return int(QDialog::Rejected);
+        };
+        EXPECT_FALSE(form.DBImg->ShowEditorWindow());
+        EXPECT_EQ(stored().Image.pixelColor(0, 10), QColor(100, 100, 100));
+        // Brightness 60 moves the colour sliders with it; "Ok" stores.
+        form.DBImg->runEditorWindow = [](TxImageEditForm& editor) {
+            EXPECT_TRUE(editor.btOk->isVisibleTo(&editor));
+            editor.tbBrightness->setValue(60);
+            EXPECT_EQ(editor.tbR->value(), 60);
+            EXPECT_EQ(editor.tbB->value(), 60);
+            return int(QDialog::Accepted);
+        };
+        form.btEdit->click();
+        EXPECT_TRUE(form.Stored());
+        const TDecodedPicture edited = stored();
+        EXPECT_EQ(edited.Kind, gtPNG);
+        EXPECT_EQ(edited.Image.pixelColor(0, 10), QColor(160, 160, 160));
+        // Stored again as a JPEG.
+        form.DBImg->ChooseJpeg(true);
+        EXPECT_EQ(stored().Kind, gtJPG);
+        return 0;
+    };
+    ASSERT_TRUE(grid.ShowGraphic(column));
+    query.Post();
+    EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
 }  // namespace
