@@ -40,6 +40,7 @@
 #include "grid/xDBGrid_cell_cond.h"
 #include "grid/xDBGrid_date_keys.h"
 #include "grid/xDBGrid_footer.h"
+#include "grid/xDBGrid_look_styles.h"
 #include "grid/xDBGrid_options.h"
 #include "grid/xDBGrid_sort_state.h"
 #include "grid/xDBGrid_summary.h"
@@ -94,6 +95,18 @@ public:
     TColumnWidth ColumnWidthAfterDblClick = cwDataLabelWidth;
     QColor ColorActiveRow;
     QColor FontColorFiltered = QColor(0, 0, 128);
+    // The look style last chosen; setting another one sets the title
+    // gradient and text colour, the cell text colour, the background and the
+    // active and alternate rows from it (xDBGrid_look_styles.h). The
+    // current record stays current.
+    TGridLookStyles GridLookStyle() const { return lookStyle_; }
+    void SetGridLookStyle(TGridLookStyles style);
+    // Titles drawn with a gradient between two colours (the drawing style
+    // "gradient"), else with the platform's header look.
+    bool TitleGradient = true;
+    QColor TitleGradientStart = QColor(255, 255, 255);
+    QColor TitleGradientEnd = QColor(214, 214, 214);
+    QColor TitleFontColor;  // invalid: the window text colour
     // FieldsAsBoolean lives in the model (gridModel()->FieldsAsBoolean).
     QStringList FieldsFilterButton;
     QStringList FieldsFilterMapping;  // FIELD=OTHER
@@ -389,6 +402,7 @@ protected:
     void scheduleFooterRecalc();
 
 private:
+    TGridLookStyles lookStyle_ = grs_Default;
     friend class TxDBGridHeader;
     // Runs `work` with the query's filter switched off when `ignoreFilter`
     // and it is filtered, the screen quiet, and the filter and the current

@@ -17,6 +17,7 @@
 #include "grid/xDBGridCellParamsForm.h"
 #include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_header.h"
+#include "grid/xDBGrid_look_styles.h"
 #include "grid/xDBGrid_model.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
@@ -29,30 +30,47 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
 
     auto* look = new QGroupBox(QStringLiteral(" Table look: "), this);
     chLines = new QCheckBox(QStringLiteral("Show horizontal lines"), look);
+    chDotted = new QCheckBox(QStringLiteral("Dotted line"), look);
     chColoredRows = new QCheckBox(QStringLiteral("Colored even rows"), look);
     cbOddRowColor = NewColourCombo(look, false);
     chActiveRow = new QCheckBox(QStringLiteral("Colored active row"), look);
     cbActiveRowColor = NewColourCombo(look, false);
+    chActiveRowGradient = new QCheckBox(QStringLiteral("Color gradient"), look);
     chFilteredFont = new QCheckBox(QStringLiteral("Filtered record font"), look);
     cbFilteredColor = NewColourCombo(look, false);
     cbBackground = NewColourCombo(look, true);
+    chTitleGradient = new QCheckBox(QStringLiteral("Use gradient for title"), look);
+    cbGradientFrom = NewColourCombo(look, false);
+    cbGradientTo = NewColourCombo(look, false);
+    cbStyle = new QComboBox(look);
+    cbStyle->addItems(GridLookStyleNames());
     btTitleFont = new QPushButton(QStringLiteral("Title row font"), look);
     btTextFont = new QPushButton(QStringLiteral("Text font"), look);
     btTextFont->setToolTip(QStringLiteral("Font size and color"));
     chMemoPreview = new QCheckBox(QStringLiteral("Show memo preview"), look);
     auto* lookLayout = new QGridLayout(look);
-    lookLayout->addWidget(chLines, 0, 0, 1, 2);
+    auto* gradient = new QHBoxLayout;
+    gradient->addWidget(cbGradientFrom);
+    gradient->addWidget(new QLabel(QStringLiteral("-"), look));
+    gradient->addWidget(cbGradientTo);
+    lookLayout->addWidget(chLines, 0, 0);
+    lookLayout->addWidget(chDotted, 0, 1);
     lookLayout->addWidget(chColoredRows, 1, 0);
     lookLayout->addWidget(cbOddRowColor, 1, 1);
     lookLayout->addWidget(chActiveRow, 2, 0);
     lookLayout->addWidget(cbActiveRowColor, 2, 1);
-    lookLayout->addWidget(chFilteredFont, 3, 0);
-    lookLayout->addWidget(cbFilteredColor, 3, 1);
-    lookLayout->addWidget(new QLabel(QStringLiteral("Background color:"), look), 4, 0);
-    lookLayout->addWidget(cbBackground, 4, 1);
-    lookLayout->addWidget(btTitleFont, 5, 0);
-    lookLayout->addWidget(btTextFont, 5, 1);
-    lookLayout->addWidget(chMemoPreview, 6, 0, 1, 2);
+    lookLayout->addWidget(chActiveRowGradient, 3, 1);
+    lookLayout->addWidget(chFilteredFont, 4, 0);
+    lookLayout->addWidget(cbFilteredColor, 4, 1);
+    lookLayout->addWidget(chTitleGradient, 5, 0);
+    lookLayout->addLayout(gradient, 5, 1);
+    lookLayout->addWidget(new QLabel(QStringLiteral("Set colors from style:"), look), 6, 0);
+    lookLayout->addWidget(cbStyle, 6, 1);
+    lookLayout->addWidget(new QLabel(QStringLiteral("Background color:"), look), 7, 0);
+    lookLayout->addWidget(cbBackground, 7, 1);
+    lookLayout->addWidget(btTitleFont, 8, 0);
+    lookLayout->addWidget(btTextFont, 8, 1);
+    lookLayout->addWidget(chMemoPreview, 9, 0, 1, 2);
 
     auto* aids = new QGroupBox(QStringLiteral(" Data: "), this);
     chConditions = new QCheckBox(QStringLiteral("Highlight records according data"), aids);
@@ -102,11 +120,21 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     readGrid();
     const auto changed = [this] { apply(); };
     connect(chFooterSums, &QCheckBox::toggled, this, changed);
-    for (QCheckBox* box : {chLines, chColoredRows, chActiveRow, chFilteredFont, chMemoPreview,
-                           chConditions, chFunnel, chTextBar})
+    for (QCheckBox* box : {chLines, chDotted, chColoredRows, chActiveRow, chActiveRowGradient,
+                           chFilteredFont, chTitleGradient, chMemoPreview, chConditions, chFunnel,
+                           chTextBar})
         connect(box, &QCheckBox::toggled, this, changed);
-    for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground})
+    for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
+                             cbGradientFrom, cbGradientTo})
         connect(combo, &QComboBox::activated, this, changed);
+    // A style sets the colours at once, and the gradient drawing style.
+    connect(cbStyle, &QComboBox::activated, this, [this](int index) {
+        if (reading_) return;
+        grid_->SetGridLookStyle(TGridLookStyles(index));
+        grid_->TitleGradient = true;
+        readGrid();
+        grid_->gridHeader()->viewport()->update();
+    });
     // The two width modes exclude each other.
     connect(chAutoWidth, &QCheckBox::toggled, this, [this](bool on) {
         if (reading_) return;
@@ -153,6 +181,12 @@ void TxDBGridPropsForm::readGrid() {
     TxDBGridModel* model = grid_->gridModel();
     const TOptionsEx2& options = grid_->OptionsEx2;
     chLines->setChecked(grid_->showGrid());
+    chDotted->setChecked(grid_->gridStyle() == Qt::DotLine);
+    chActiveRowGradient->setChecked(options.Appearance.ActiveRowGradient);
+    chTitleGradient->setChecked(grid_->TitleGradient);
+    SetComboColour(cbGradientFrom, grid_->TitleGradientStart);
+    SetComboColour(cbGradientTo, grid_->TitleGradientEnd);
+    cbStyle->setCurrentIndex(int(grid_->GridLookStyle()));
     chColoredRows->setChecked(options.Appearance.DrawColoredRow);
     SetComboColour(cbOddRowColor, model->ColorOddRow);
     chActiveRow->setChecked(grid_->ColorActiveRow.isValid());
@@ -174,6 +208,8 @@ void TxDBGridPropsForm::readGrid() {
          {std::pair{chColoredRows, cbOddRowColor}, std::pair{chActiveRow, cbActiveRowColor},
           std::pair{chFilteredFont, cbFilteredColor}})
         combo->setEnabled(box->isChecked());
+    chActiveRowGradient->setEnabled(chActiveRow->isChecked());
+    for (QComboBox* combo : {cbGradientFrom, cbGradientTo}) combo->setEnabled(chTitleGradient->isChecked());
     reading_ = false;
 }
 
@@ -182,6 +218,11 @@ void TxDBGridPropsForm::apply() {
     TxDBGridModel* model = grid_->gridModel();
     TOptionsEx2& options = grid_->OptionsEx2;
     grid_->setShowGrid(chLines->isChecked());
+    grid_->setGridStyle(chDotted->isChecked() ? Qt::DotLine : Qt::SolidLine);
+    options.Appearance.ActiveRowGradient = chActiveRowGradient->isChecked();
+    grid_->TitleGradient = chTitleGradient->isChecked();
+    if (ComboColour(cbGradientFrom).isValid()) grid_->TitleGradientStart = ComboColour(cbGradientFrom);
+    if (ComboColour(cbGradientTo).isValid()) grid_->TitleGradientEnd = ComboColour(cbGradientTo);
     options.Appearance.DrawColoredRow = chColoredRows->isChecked();
     model->ColorOddRow = ComboColour(cbOddRowColor);
     // Checked without a colour of its own: the tooltip colour; unchecked:

@@ -1,6 +1,7 @@
 // "Table properties": the look and the aids of a grid, each change acting on
-// the grid at once: coloured even rows, the active row's colour, the font
-// colour of filtered records, the background, the fonts, cell conditions,
+// the grid at once: lines, coloured even rows, the active row's colour and
+// gradient, the font colour of filtered records, the title gradient, the
+// look styles, the background, the fonts, cell conditions,
 // the filter aids in the titles, column widths, memo previews, and the
 // fields dialog ("Edit columns...").
 #pragma once
@@ -19,13 +20,19 @@ public:
     explicit TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent = nullptr);
 
     QCheckBox* chLines = nullptr;
+    QCheckBox* chDotted = nullptr;
     QCheckBox* chColoredRows = nullptr;
     QComboBox* cbOddRowColor = nullptr;
     QCheckBox* chActiveRow = nullptr;
     QComboBox* cbActiveRowColor = nullptr;
+    QCheckBox* chActiveRowGradient = nullptr;
     QCheckBox* chFilteredFont = nullptr;
     QComboBox* cbFilteredColor = nullptr;
     QComboBox* cbBackground = nullptr;
+    QCheckBox* chTitleGradient = nullptr;
+    QComboBox* cbGradientFrom = nullptr;
+    QComboBox* cbGradientTo = nullptr;
+    QComboBox* cbStyle = nullptr;
     QPushButton* btTitleFont = nullptr;
     QPushButton* btTextFont = nullptr;
     QCheckBox* chConditions = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 
@@ -83,7 +84,15 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillRect(opt.rect, format.Background);
         opt.backgroundBrush = format.Background;
     } else if (currentRow && !currentCell && grid_->ColorActiveRow.isValid()) {
-        painter->fillRect(opt.rect, grid_->ColorActiveRow);
+        if (grid_->OptionsEx2.Appearance.ActiveRowGradient) {
+            // From the cell background at the top towards the row's colour.
+            QLinearGradient gradient(opt.rect.topLeft(), opt.rect.bottomLeft());
+            gradient.setColorAt(0, opt.palette.color(QPalette::Base));
+            gradient.setColorAt(1, grid_->ColorActiveRow);
+            painter->fillRect(opt.rect, gradient);
+        } else {
+            painter->fillRect(opt.rect, grid_->ColorActiveRow);
+        }
     }
     const int kind = index.data(TxDBGridModel::CellKindRole).toInt();
     if (kind == TxDBGridModel::ckBoolean) {

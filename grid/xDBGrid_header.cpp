@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 #include "grid/xDBGrid.h"
@@ -124,11 +125,22 @@ void drawSortGlyph(QPainter* p, const QRect& r, bool descending, int position, c
 void TxDBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid()) return;
     painter->save();
-    // The title: the style's header look with a gentle gradient.
-    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0, QColor(255, 255, 255));
-    gradient.setColorAt(1, QColor(214, 214, 214));
-    painter->fillRect(rect, gradient);
+    // The title: a gradient between the look style's two colours, or the
+    // platform's header look.
+    if (grid_->TitleGradient) {
+        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+        gradient.setColorAt(0, grid_->TitleGradientStart);
+        gradient.setColorAt(1, grid_->TitleGradientEnd);
+        painter->fillRect(rect, gradient);
+    } else {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    }
+    const QColor titleText = grid_->TitleFontColor.isValid() ? grid_->TitleFontColor
+                                                              : palette().color(QPalette::WindowText);
     painter->setPen(QColor(160, 160, 160));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -145,10 +157,10 @@ void TxDBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     if (sortPos > 0 && title.width() - kGlyphWidth - 3 >= grid_->OptionsEx2.FixedCell.TitleTextMinWidth) {
         const QRect glyph(title.right() - kGlyphWidth, title.top() + (title.height() - kGlyphWidth) / 2,
                           kGlyphWidth, kGlyphWidth);
-        drawSortGlyph(painter, glyph, grid_->GetSortDirection(fieldName), sortPos, palette().color(QPalette::WindowText));
+        drawSortGlyph(painter, glyph, grid_->GetSortDirection(fieldName), sortPos, titleText);
         title.setRight(glyph.left() - 3 - (sortPos - 1) * 5);
     }
-    painter->setPen(palette().color(QPalette::WindowText));
+    painter->setPen(titleText);
     painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                       fontMetrics().elidedText(grid_->GetTitleText(logicalIndex), Qt::ElideRight, title.width()));
     if (!funnel.isNull()) drawFunnel(painter, funnel, grid_->ColumnFiltered(logicalIndex));

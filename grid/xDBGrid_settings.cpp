@@ -66,8 +66,21 @@ QColor gridBackground(const TxDBGrid& grid) {
     return colour == QApplication::palette().color(QPalette::Base) ? QColor() : colour;
 }
 
+// The drawing styles as stored: the platform's header look or the gradient.
+constexpr int kDrawingStyleThemed = 1;
+constexpr int kDrawingStyleGradient = 2;
+
 void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section) {
     const TxDBGridModel& model = *grid.gridModel();
+    file.writeInteger(section, QStringLiteral("LookStyle"), int(grid.GridLookStyle()));
+    file.writeInteger(section, QStringLiteral("ColorStartGradient"),
+                      storedColour(grid.TitleGradientStart));
+    file.writeInteger(section, QStringLiteral("ColorEndGradient"),
+                      storedColour(grid.TitleGradientEnd));
+    file.writeInteger(section, QStringLiteral("DrawingStyle"),
+                      grid.TitleGradient ? kDrawingStyleGradient : kDrawingStyleThemed);
+    file.writeBool(section, QStringLiteral("ActiveRowGradient"),
+                   grid.OptionsEx2.Appearance.ActiveRowGradient);
     file.writeBool(section, QStringLiteral("DrawColored"),
                    grid.OptionsEx2.Appearance.DrawColoredRow);
     file.writeInteger(section, QStringLiteral("ColorOddRow"), storedColour(model.ColorOddRow));
@@ -92,6 +105,19 @@ void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section)
 void readState(TxDBGrid& grid, const SettingsFile& file, const QString& section) {
     TxDBGridModel& model = *grid.gridModel();
     TOptionsEx2& o = grid.OptionsEx2;
+    // The style first: the colours stored after it are its own or changed.
+    grid.SetGridLookStyle(TGridLookStyles(
+        file.readInteger(section, QStringLiteral("LookStyle"), int(grid.GridLookStyle()))));
+    grid.TitleGradientStart =
+        readColour(file, section, QStringLiteral("ColorStartGradient"), grid.TitleGradientStart);
+    grid.TitleGradientEnd =
+        readColour(file, section, QStringLiteral("ColorEndGradient"), grid.TitleGradientEnd);
+    grid.TitleGradient = file.readInteger(section, QStringLiteral("DrawingStyle"),
+                                          grid.TitleGradient ? kDrawingStyleGradient
+                                                             : kDrawingStyleThemed) ==
+                         kDrawingStyleGradient;
+    o.Appearance.ActiveRowGradient =
+        file.readBool(section, QStringLiteral("ActiveRowGradient"), o.Appearance.ActiveRowGradient);
     o.Appearance.DrawColoredRow =
         file.readBool(section, QStringLiteral("DrawColored"), o.Appearance.DrawColoredRow);
     model.ColorOddRow = readColour(file, section, QStringLiteral("ColorOddRow"), model.ColorOddRow);

@@ -3,6 +3,7 @@
 // colour with the "Use changes?" question, "All", the default properties;
 // the look switches of the properties dialog; and the grid's state written
 // to a settings file and read back into a new grid.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -131,6 +132,55 @@ TEST_F(FieldsDialogTest, PropertiesActAtOnce) {
     // "Width according data length" applies once and leaves no mode.
     form.btDataWidth->click();
     EXPECT_EQ(grid.ColumnWidth(), cwNone);
+}
+
+// "Set colors from style:" lists the fourteen styles and sets the title
+// gradient, the cells' colours and the alternate rows at once, keeping the
+// current record; the style and the title drawing come back in a new grid.
+TEST_F(FieldsDialogTest, LookStylesColourTheGridAndAreKept) {
+    grid.setCurrentIndex(grid.gridModel()->index(1, 1));
+    TxDBGridPropsForm form(&grid);
+    ASSERT_EQ(form.cbStyle->count(), 14);
+    EXPECT_EQ(form.cbStyle->itemText(2), "Blue Nave");
+    EXPECT_EQ(form.cbStyle->itemText(13), "Khaki");
+    form.cbStyle->setCurrentIndex(grsBlueNavy);
+    emit form.cbStyle->activated(grsBlueNavy);
+    EXPECT_EQ(grid.GridLookStyle(), grsBlueNavy);
+    EXPECT_EQ(grid.TitleGradientStart, QColor(160, 203, 229));
+    EXPECT_EQ(grid.TitleGradientEnd, QColor(71, 141, 190));
+    EXPECT_EQ(grid.viewport()->palette().color(QPalette::Base), QColor(237, 243, 247));
+    EXPECT_EQ(grid.ColorActiveRow, QColor(190, 213, 228));
+    EXPECT_TRUE(grid.OptionsEx2.Appearance.DrawColoredRow);
+    EXPECT_EQ(grid.gridModel()->data(grid.gridModel()->index(1, 0), Qt::BackgroundRole).value<QColor>(),
+              QColor(229, 238, 244));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_TRUE(form.chColoredRows->isChecked());  // the dialog shows what the style set
+    // A style without alternate colours turns them off; its "none" title
+    // text is the window text colour.
+    emit form.cbStyle->activated(grsSilverLight);
+    EXPECT_FALSE(grid.OptionsEx2.Appearance.DrawColoredRow);
+    EXPECT_EQ(grid.TitleFontColor, QApplication::palette().color(QPalette::WindowText));
+    // The title drawn in the platform's look, the active row as a gradient.
+    form.chTitleGradient->setChecked(false);
+    EXPECT_FALSE(grid.TitleGradient);
+    EXPECT_FALSE(form.cbGradientFrom->isEnabled());
+    form.chActiveRowGradient->setChecked(true);
+    EXPECT_TRUE(grid.OptionsEx2.Appearance.ActiveRowGradient);
+    form.chDotted->setChecked(true);
+    EXPECT_EQ(grid.gridStyle(), Qt::DotLine);
+
+    SettingsFile file(t.dir.filePath("look.ini"));
+    SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
+    ASSERT_TRUE(file.save());
+    SettingsFile again(t.dir.filePath("look.ini"));
+    again.load();
+    GridOnTable other(kColumns, rows());
+    ReadGridSettings(other.grid, again, "DataForm.grData", TGridStoreOptions{});
+    EXPECT_EQ(other.grid.GridLookStyle(), grsSilverLight);
+    EXPECT_EQ(other.grid.TitleGradientStart, QColor(243, 244, 250));
+    EXPECT_FALSE(other.grid.TitleGradient);
+    EXPECT_TRUE(other.grid.OptionsEx2.Appearance.ActiveRowGradient);
+    EXPECT_EQ(other.grid.viewport()->palette().color(QPalette::Base), QColor(240, 243, 248));
 }
 
 TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
