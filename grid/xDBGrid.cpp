@@ -17,6 +17,7 @@
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_delegate.h"
 #include "grid/xDBGrid_filter_combo.h"
+#include "grid/xDBGrid_filter_panel.h"
 #include "grid/xDBGrid_funnel.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_model.h"
@@ -91,6 +92,7 @@ TxDBGrid::TxDBGrid(QWidget* parent) : QTableView(parent) {
     searchHint_->hide();
 
     footer_ = new TxDBGridFooter(this);
+    filterPanel_ = new TxDBGridFilterPanel(this);
     const auto refreshFooter = [this] { RefreshFooter(); };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, refreshFooter);
     connect(header_, &QHeaderView::sectionResized, this, refreshFooter);

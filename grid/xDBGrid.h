@@ -53,6 +53,7 @@ class TxDBGridHeader;
 class TxDBGridCustomSorter;
 class TxComboBoxExFilter;
 class TxDBGridFilterForm;
+class TxDBGridFilterPanel;
 
 // Why the records are scanned (reported to the scan's callback owner).
 enum TScanReason { srColumnWidth, srCopy, srFunnelList, srSearch, srOther };
@@ -372,6 +373,16 @@ public:
     void RefreshFooter();
     std::function<void(int column)> OnFooterCellClick;
 
+    // ---- The filter panel (OptionsEx2.Filters.FilterPanel) ----
+    // The filters applied, newest first (xDBGrid_filter_panel.h).
+    QStringList FilterPanelItems;
+    // In the grid's coordinates: under the data area and the footer row.
+    // Empty while the panel is off.
+    QRect FilterPanelRect() const;
+    TxDBGridFilterPanel* FilterPanel() const { return filterPanel_; }
+    // Shows or hides the panel after the option changed.
+    void FilterPanelChanged();
+
     // ---- Incremental search ----
     QString SearchText() const { return searchText_; }
     QLabel* SearchHint() const { return searchHint_; }
@@ -464,6 +475,8 @@ private:
     // What the footer shows: the results of the last recalculation.
     QHash<int, TSummaryResults> footerResults_;
     TxDBGridFooter* footer_ = nullptr;
+    TxDBGridFilterPanel* filterPanel_ = nullptr;
+    int filterPanelHeight() const;
     bool inGeometries_ = false;
     bool footerRecalcPending_ = false;
     int footerHeight() const;

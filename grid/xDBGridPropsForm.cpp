@@ -77,13 +77,15 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     lblConditions = new TxHTMLLabel(QStringLiteral("<A NAME=Cond>Set conditions...</A>"), aids);
     chFunnel = new QCheckBox(QStringLiteral("Show filter buttons in title row"), aids);
     chTextBar = new QCheckBox(QStringLiteral("Show text filter in the header"), aids);
+    chFilterPanel = new QCheckBox(QStringLiteral("Show footer with filter conditions"), aids);
     chFooterSums = new QCheckBox(QStringLiteral("Show footer with column sums"), aids);
     auto* aidsLayout = new QGridLayout(aids);
     aidsLayout->addWidget(chConditions, 0, 0);
     aidsLayout->addWidget(lblConditions, 0, 1, Qt::AlignRight);
     aidsLayout->addWidget(chFunnel, 1, 0, 1, 2);
     aidsLayout->addWidget(chTextBar, 2, 0, 1, 2);
-    aidsLayout->addWidget(chFooterSums, 3, 0, 1, 2);
+    aidsLayout->addWidget(chFilterPanel, 3, 0, 1, 2);
+    aidsLayout->addWidget(chFooterSums, 4, 0, 1, 2);
 
     auto* columns = new QGroupBox(QStringLiteral(" Table columns: "), this);
     chAutoWidth = new QCheckBox(QStringLiteral("Automatic columns width"), columns);
@@ -122,7 +124,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     connect(chFooterSums, &QCheckBox::toggled, this, changed);
     for (QCheckBox* box : {chLines, chDotted, chColoredRows, chActiveRow, chActiveRowGradient,
                            chFilteredFont, chTitleGradient, chMemoPreview, chConditions, chFunnel,
-                           chTextBar})
+                           chTextBar, chFilterPanel})
         connect(box, &QCheckBox::toggled, this, changed);
     for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
                              cbGradientFrom, cbGradientTo})
@@ -201,6 +203,7 @@ void TxDBGridPropsForm::readGrid() {
     chConditions->setChecked(options.CellCondition.Active);
     chFunnel->setChecked(options.Filters.FunnelBtn);
     chTextBar->setChecked(options.Filters.TextBar);
+    chFilterPanel->setChecked(options.Filters.FilterPanel);
     chFooterSums->setChecked(grid_->FooterRow.FooterVisible);
     chAutoWidth->setChecked(grid_->ColumnWidth() == cwAutoWidth);
     chSameWidth->setChecked(grid_->ColumnWidth() == cwSameWidth);
@@ -245,6 +248,10 @@ void TxDBGridPropsForm::apply() {
     options.CellCondition.Active = chConditions->isChecked();
     options.Filters.FunnelBtn = chFunnel->isChecked();
     options.Filters.TextBar = chTextBar->isChecked();
+    if (chFilterPanel->isChecked() != options.Filters.FilterPanel) {
+        options.Filters.FilterPanel = chFilterPanel->isChecked();
+        grid_->FilterPanelChanged();
+    }
     if (chFooterSums->isChecked() != grid_->FooterRow.FooterVisible)
         ShowFooterSums(grid_, chFooterSums->isChecked());
     // The title row's height follows the filter bar.

@@ -39,6 +39,7 @@ public:
     TxHTMLLabel* lblConditions = nullptr;
     QCheckBox* chFunnel = nullptr;
     QCheckBox* chTextBar = nullptr;
+    QCheckBox* chFilterPanel = nullptr;
     QCheckBox* chAutoWidth = nullptr;
     QCheckBox* chSameWidth = nullptr;
     QPushButton* btDataWidth = nullptr;

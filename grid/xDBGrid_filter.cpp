@@ -8,6 +8,7 @@
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_filter_combo.h"
+#include "grid/xDBGrid_filter_panel.h"
 #include "grid/xDBGrid_funnel.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_model.h"
@@ -245,6 +246,14 @@ void TxDBGrid::RefreshFilteredFieldNames() {
 
 void TxDBGrid::FilterChangedNotification() {
     RefreshFilteredFieldNames();
+    // The filter panel's history: the filter in force first, an equal
+    // older entry dropped.
+    if (IsFiltered() && !DataSet()->Filter().trimmed().isEmpty()) {
+        const QString text = DataSet()->Filter();
+        FilterPanelItems.removeAll(text);
+        FilterPanelItems.prepend(text);
+    }
+    if (filterPanel_) filterPanel_->Refresh();
     header_->viewport()->update();
     viewport()->update();
     emit FilterChanged();

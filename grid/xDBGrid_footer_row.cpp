@@ -1,10 +1,11 @@
-// TxDBGrid: the footer row's place under the data area, its texts and when
-// its results are computed again.
+// TxDBGrid: the footer row's place under the data area (and the filter
+// panel's under it), its texts and when its results are computed again.
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "grid/xDBGrid.h"
+#include "grid/xDBGrid_filter_panel.h"
 #include "grid/xDBGrid_footer.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_model.h"
@@ -73,12 +74,32 @@ void TxDBGrid::updateGeometries() {
     inGeometries_ = false;
 }
 
+int TxDBGrid::filterPanelHeight() const {
+    return OptionsEx2.Filters.FilterPanel && filterPanel_ ? filterPanel_->PanelHeight() : 0;
+}
+
+QRect TxDBGrid::FilterPanelRect() const {
+    const int height = filterPanelHeight();
+    if (height == 0) return {};
+    const QRect area = viewport()->geometry();
+    const int left =
+        verticalHeader()->isHidden() ? area.left() : verticalHeader()->geometry().left();
+    return QRect(left, area.bottom() + 1 + footerHeight(), area.right() - left + 1, height);
+}
+
+void TxDBGrid::FilterPanelChanged() {
+    updateGeometries();
+    if (filterPanel_) filterPanel_->Refresh();
+}
+
 void TxDBGrid::placeFooter() {
     if (!footer_) return;
+    // The footer row lies under the data area, the filter panel under both.
     const int height = footerHeight();
+    const int panel = filterPanelHeight();
     const QMargins margins = viewportMargins();
-    if (margins.bottom() != height) {
-        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    if (margins.bottom() != height + panel) {
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height + panel);
         // The base placed the indicator column and sized the vertical range
         // for the viewport before it lost the footer's strip.
         const QRect area = viewport()->geometry();
@@ -95,6 +116,12 @@ void TxDBGrid::placeFooter() {
             verticalScrollBar()->setRange(0, std::max(0, indicator->length() - area.height()));
             verticalScrollBar()->setPageStep(area.height());
         }
+    }
+    if (panel == 0) {
+        filterPanel_->hide();
+    } else {
+        filterPanel_->setGeometry(FilterPanelRect());
+        filterPanel_->show();
     }
     if (height == 0) {
         footer_->hide();

@@ -91,6 +91,7 @@ void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section)
     file.writeBool(section, QStringLiteral("RowLines"), grid.showGrid());
     file.writeBool(section, QStringLiteral("FilterButtons"), grid.OptionsEx2.Filters.FunnelBtn);
     file.writeBool(section, QStringLiteral("FilterBar"), grid.OptionsEx2.Filters.TextBar);
+    file.writeBool(section, QStringLiteral("FilterPanel"), grid.OptionsEx2.Filters.FilterPanel);
     file.writeBool(section, QStringLiteral("EditorMemoContent"),
                    grid.OptionsEx2.Editors.Memo == obtContent);
     file.writeInteger(section, QStringLiteral("ColumnWidth"), int(grid.ColumnWidth()));
@@ -137,6 +138,8 @@ void readState(TxDBGrid& grid, const SettingsFile& file, const QString& section)
     o.Filters.FunnelBtn =
         file.readBool(section, QStringLiteral("FilterButtons"), o.Filters.FunnelBtn);
     o.Filters.TextBar = file.readBool(section, QStringLiteral("FilterBar"), o.Filters.TextBar);
+    o.Filters.FilterPanel =
+        file.readBool(section, QStringLiteral("FilterPanel"), o.Filters.FilterPanel);
     if (file.valueExists(section, QStringLiteral("EditorMemoContent")))
         o.Editors.Memo = file.readBool(section, QStringLiteral("EditorMemoContent"), false)
                              ? obtContent
@@ -289,6 +292,7 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
         }
     }
     if (options.StoreState) readWidthModeAndSort(grid, file, section);
+    grid.FilterPanelChanged();
     QMetaObject::invokeMethod(&grid, "updateGeometries");
     grid.viewport()->update();
 }
