@@ -102,6 +102,12 @@ public:
     // current record stays current.
     TGridLookStyles GridLookStyle() const { return lookStyle_; }
     void SetGridLookStyle(TGridLookStyles style);
+    // The title row's height and the data rows' height in text lines
+    // (values above 0; others are ignored). Titles of several lines wrap.
+    int TitleLines() const { return titleLines_; }
+    void SetTitleLines(int lines);
+    int RowLines() const { return rowLines_; }
+    void SetRowLines(int lines);
     // Titles drawn with a gradient between two colours (the drawing style
     // "gradient"), else with the platform's header look.
     bool TitleGradient = true;
@@ -414,6 +420,8 @@ protected:
 
 private:
     TGridLookStyles lookStyle_ = grs_Default;
+    int titleLines_ = 1;
+    int rowLines_ = 1;
     friend class TxDBGridHeader;
     // Runs `work` with the query's filter switched off when `ignoreFilter`
     // and it is filtered, the screen quiet, and the filter and the current

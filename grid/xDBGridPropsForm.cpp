@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "db/xdbtool_dataset.h"
@@ -29,6 +30,11 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     setObjectName(QStringLiteral("xDBGridPropsForm"));
 
     auto* look = new QGroupBox(QStringLiteral(" Table look: "), this);
+    eTitleLines = new QSpinBox(look);
+    eTitleLines->setRange(1, 5);
+    eRowLines = new QSpinBox(look);
+    eRowLines->setRange(1, 10);
+    auto* lbRowLines = new QLabel(QStringLiteral("Data row height:"), look);
     chLines = new QCheckBox(QStringLiteral("Show horizontal lines"), look);
     chDotted = new QCheckBox(QStringLiteral("Dotted line"), look);
     chColoredRows = new QCheckBox(QStringLiteral("Colored even rows"), look);
@@ -53,6 +59,18 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     gradient->addWidget(cbGradientFrom);
     gradient->addWidget(new QLabel(QStringLiteral("-"), look));
     gradient->addWidget(cbGradientTo);
+    auto* heights = new QHBoxLayout;
+    heights->addWidget(new QLabel(QStringLiteral("Title row height:"), look));
+    heights->addWidget(eTitleLines);
+    heights->addSpacing(12);
+    heights->addWidget(lbRowLines);
+    heights->addWidget(eRowLines);
+    heights->addStretch(1);
+    lookLayout->addLayout(heights, 10, 0, 1, 2);
+    const bool contentInCells = grid_->OptionsEx2.Editors.Memo == obtContent ||
+                                grid_->OptionsEx2.Editors.Graphic == obtContent;
+    lbRowLines->setVisible(contentInCells);
+    eRowLines->setVisible(contentInCells);
     lookLayout->addWidget(chLines, 0, 0);
     lookLayout->addWidget(chDotted, 0, 1);
     lookLayout->addWidget(chColoredRows, 1, 0);
@@ -129,6 +147,12 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
                              cbGradientFrom, cbGradientTo})
         connect(combo, &QComboBox::activated, this, changed);
+    connect(eTitleLines, &QSpinBox::valueChanged, this, [this](int lines) {
+        if (!reading_) grid_->SetTitleLines(lines);
+    });
+    connect(eRowLines, &QSpinBox::valueChanged, this, [this](int lines) {
+        if (!reading_) grid_->SetRowLines(lines);
+    });
     // A style sets the colours at once, and the gradient drawing style.
     connect(cbStyle, &QComboBox::activated, this, [this](int index) {
         if (reading_) return;
@@ -164,7 +188,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
         if (const std::optional<QFont> font = kit::dialogService().chooseFont(request)) {
             target->setFont(*font);
             if (!title)
-                grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(*font).height() + 4);
+                grid_->verticalHeader()->setDefaultSectionSize(grid_->RowLines() * QFontMetrics(*font).height() + 4);
         }
     };
     connect(btTitleFont, &QPushButton::clicked, this, [chooseFont] { chooseFont(true); });
@@ -182,6 +206,8 @@ void TxDBGridPropsForm::readGrid() {
     reading_ = true;
     TxDBGridModel* model = grid_->gridModel();
     const TOptionsEx2& options = grid_->OptionsEx2;
+    eTitleLines->setValue(grid_->TitleLines());
+    eRowLines->setValue(grid_->RowLines());
     chLines->setChecked(grid_->showGrid());
     chDotted->setChecked(grid_->gridStyle() == Qt::DotLine);
     chActiveRowGradient->setChecked(options.Appearance.ActiveRowGradient);

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 class TxDBGrid;
 class TxHTMLLabel;
 
@@ -19,6 +20,8 @@ class TxDBGridPropsForm : public QDialog {
 public:
     explicit TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent = nullptr);
 
+    QSpinBox* eTitleLines = nullptr;
+    QSpinBox* eRowLines = nullptr;  // shown only while cells show memo or picture content
     QCheckBox* chLines = nullptr;
     QCheckBox* chDotted = nullptr;
     QCheckBox* chColoredRows = nullptr;

@@ -23,7 +23,7 @@ TxDBGridHeader::TxDBGridHeader(TxDBGrid* grid) : QHeaderView(Qt::Horizontal, gri
 }
 
 int TxDBGridHeader::titleBandHeight() const {
-    return fontMetrics().height() + 6;
+    return grid_->TitleLines() * fontMetrics().height() + 6;
 }
 
 int TxDBGridHeader::barBandHeight() const {
@@ -161,8 +161,12 @@ void TxDBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
         title.setRight(glyph.left() - 3 - (sortPos - 1) * 5);
     }
     painter->setPen(titleText);
-    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                      fontMetrics().elidedText(grid_->GetTitleText(logicalIndex), Qt::ElideRight, title.width()));
+    if (grid_->TitleLines() > 1)
+        painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          grid_->GetTitleText(logicalIndex));
+    else
+        painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                          fontMetrics().elidedText(grid_->GetTitleText(logicalIndex), Qt::ElideRight, title.width()));
     if (!funnel.isNull()) drawFunnel(painter, funnel, grid_->ColumnFiltered(logicalIndex));
 
     const QRect bar = local(barRect(logicalIndex));

@@ -78,7 +78,7 @@ TGridLookColours GridLookColours(TGridLookStyles style) {
     return colours;
 }
 
-// ---- The grid's look style ----
+// ---- The grid's look style and row heights ----
 
 void TxDBGrid::SetGridLookStyle(TGridLookStyles style) {
     if (style == lookStyle_ || style < 0 || style >= kGridLookStyleCount) return;
@@ -100,5 +100,21 @@ void TxDBGrid::SetGridLookStyle(TGridLookStyles style) {
     OptionsEx2.Appearance.DrawColoredRow = colours.coloredRows;
     if (current.isValid()) setCurrentIndex(current);
     horizontalHeader()->viewport()->update();
+    viewport()->update();
+}
+
+void TxDBGrid::SetTitleLines(int lines) {
+    if (lines <= 0 || lines == titleLines_) return;
+    titleLines_ = lines;
+    // The header asks for its height again.
+    horizontalHeader()->setMinimumHeight(0);
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+}
+
+void TxDBGrid::SetRowLines(int lines) {
+    if (lines <= 0 || lines == rowLines_) return;
+    rowLines_ = lines;
+    verticalHeader()->setDefaultSectionSize(lines * fontMetrics().height() + 4);
     viewport()->update();
 }

@@ -92,6 +92,8 @@ void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section)
     file.writeBool(section, QStringLiteral("FilterButtons"), grid.OptionsEx2.Filters.FunnelBtn);
     file.writeBool(section, QStringLiteral("FilterBar"), grid.OptionsEx2.Filters.TextBar);
     file.writeBool(section, QStringLiteral("FilterPanel"), grid.OptionsEx2.Filters.FilterPanel);
+    file.writeInteger(section, QStringLiteral("TitleLines"), grid.TitleLines());
+    file.writeInteger(section, QStringLiteral("RowDataLines"), grid.RowLines());
     file.writeBool(section, QStringLiteral("EditorMemoContent"),
                    grid.OptionsEx2.Editors.Memo == obtContent);
     file.writeInteger(section, QStringLiteral("ColumnWidth"), int(grid.ColumnWidth()));
@@ -140,6 +142,8 @@ void readState(TxDBGrid& grid, const SettingsFile& file, const QString& section)
     o.Filters.TextBar = file.readBool(section, QStringLiteral("FilterBar"), o.Filters.TextBar);
     o.Filters.FilterPanel =
         file.readBool(section, QStringLiteral("FilterPanel"), o.Filters.FilterPanel);
+    grid.SetTitleLines(file.readInteger(section, QStringLiteral("TitleLines"), grid.TitleLines()));
+    grid.SetRowLines(file.readInteger(section, QStringLiteral("RowDataLines"), grid.RowLines()));
     if (file.valueExists(section, QStringLiteral("EditorMemoContent")))
         o.Editors.Memo = file.readBool(section, QStringLiteral("EditorMemoContent"), false)
                              ? obtContent

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "grid/xDBFieldsForm.h"
 #include "grid/xDBGridPropsForm.h"
@@ -136,8 +137,9 @@ TEST_F(FieldsDialogTest, PropertiesActAtOnce) {
 
 // "Set colors from style:" lists the fourteen styles and sets the title
 // gradient, the cells' colours and the alternate rows at once, keeping the
-// current record; the style and the title drawing come back in a new grid.
-TEST_F(FieldsDialogTest, LookStylesColourTheGridAndAreKept) {
+// current record; the title drawing, lines and row heights follow their
+// controls; all of it comes back in a new grid.
+TEST_F(FieldsDialogTest, LookStylesAndHeightsActAtOnceAndAreKept) {
     grid.setCurrentIndex(grid.gridModel()->index(1, 1));
     TxDBGridPropsForm form(&grid);
     ASSERT_EQ(form.cbStyle->count(), 14);
@@ -168,6 +170,17 @@ TEST_F(FieldsDialogTest, LookStylesColourTheGridAndAreKept) {
     EXPECT_TRUE(grid.OptionsEx2.Appearance.ActiveRowGradient);
     form.chDotted->setChecked(true);
     EXPECT_EQ(grid.gridStyle(), Qt::DotLine);
+    // Two title lines make the title row taller; the data row height is
+    // offered only while cells show memo or picture content.
+    const int oneLine = grid.horizontalHeader()->height();
+    form.eTitleLines->setValue(2);
+    EXPECT_EQ(grid.TitleLines(), 2);
+    EXPECT_GT(grid.horizontalHeader()->height(), oneLine);
+    EXPECT_FALSE(form.eRowLines->isVisibleTo(&form));
+    grid.SetRowLines(3);
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 3 * grid.fontMetrics().height() + 4);
+    grid.SetRowLines(0);  // ignored
+    EXPECT_EQ(grid.RowLines(), 3);
 
     SettingsFile file(t.dir.filePath("look.ini"));
     SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
@@ -181,6 +194,8 @@ TEST_F(FieldsDialogTest, LookStylesColourTheGridAndAreKept) {
     EXPECT_FALSE(other.grid.TitleGradient);
     EXPECT_TRUE(other.grid.OptionsEx2.Appearance.ActiveRowGradient);
     EXPECT_EQ(other.grid.viewport()->palette().color(QPalette::Base), QColor(240, 243, 248));
+    EXPECT_EQ(other.grid.TitleLines(), 2);
+    EXPECT_EQ(other.grid.RowLines(), 3);
 }
 
 TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
