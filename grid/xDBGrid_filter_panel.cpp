@@ -26,6 +26,9 @@ TxDBGridFilterPanel::TxDBGridFilterPanel(TxDBGrid* grid) : QWidget(grid), grid_(
     combo_ = new QComboBox(this);
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
+    // The box keeps the focus and hands keys to its editor itself, past the
+    // editor's filters: its keys are looked at on both.
+    combo_->installEventFilter(this);
     combo_->lineEdit()->installEventFilter(this);
     connect(button_, &QToolButton::clicked, grid_, &TxDBGrid::TitleExClick);
     connect(combo_, &QComboBox::activated, this, [this](int index) { apply(combo_->itemText(index)); });
@@ -75,7 +78,19 @@ void TxDBGridFilterPanel::resizeEvent(QResizeEvent* event) {
 }
 
 bool TxDBGridFilterPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == combo_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const bool ownKey = [&] {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    }();
+    // Enter and Esc belong to the box, not to a shortcut of the window.
+    const bool box = watched == combo_ || watched == combo_->lineEdit();
+    if (box && ownKey && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             apply(combo_->currentText());

@@ -25,9 +25,10 @@ std::vector<Row> rows() {
             {I(4), T("Dana"), D(9)}};
 }
 
+// As typed: the box has the focus and hands the keys to its editor.
 void enter(TxDBGridFilterPanel& panel, const QString& text) {
     panel.Combo()->lineEdit()->setText(text);
-    QTest::keyClick(panel.Combo()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(panel.Combo(), Qt::Key_Return);
 }
 
 TEST(FilterPanel, AppliesWholeExpressionsWithAHistory) {
@@ -49,6 +50,7 @@ TEST(FilterPanel, AppliesWholeExpressionsWithAHistory) {
 
     enter(panel, "Amount > 2");
     EXPECT_EQ(t.query.RecordCount(), 3u);
+    EXPECT_EQ(columnTexts(grid, 1), "Bob,Cyril,Dana");
     EXPECT_EQ(grid.FilterPanelItems, QStringList{"Amount > 2"});
     EXPECT_EQ(panel.FilterButton()->toolTip(), "Clear current filter");
     enter(panel, "Name LIKE 'D*'");
