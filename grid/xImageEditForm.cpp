@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
@@ -144,7 +145,14 @@ TxImageEditForm::TxImageEditForm(const QImage& picture, bool editable, QWidget* 
     else
         resize(760, 420);
     Img->SetPicture({gtBMP, original_, {}});
-    Img->Fit();
+}
+
+void TxImageEditForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        Img->Fit();
+    }
 }
 
 TxImageEditForm::~TxImageEditForm() {

@@ -50,8 +50,13 @@ public:
     // Back to the copy: every slider at 0, zoom 100.
     void Restore();
 
+protected:
+    // Fitted once the window has its size.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void apply();
     QImage original_;
     bool restoring_ = false;
+    bool fitted_ = false;
 };
