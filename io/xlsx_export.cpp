@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
+#include "db/ole_picture.h"
 #include "db/query_value.h"
 #include "db/value_kind.h"
 #include "io/export_columns.h"
@@ -32,6 +34,32 @@ struct ColumnFormats {
 };
 
 // One cell of the row buffer.
+// A picture cell's picture as it goes into the sheet: the file the field
+// holds (a PNG, a JPEG or a bitmap, as the sheet takes them), its size in
+// pixels once scaled down into the box, and the scale.
+struct PicturePlacement {
+    QByteArray bytes;  // empty: the field holds no picture
+    int width = 0, height = 0;
+    double scale = 1;
+};
+
+// Nothing when the field's bytes hold no picture the sheet can show.
+std::optional<PicturePlacement> placePicture(const db::Value& value, int maxWidth, int maxHeight) {
+    const TPictureFile file = PictureFileInField(db::valueToVariant(value).toByteArray());
+    if (file.Kind == gtNone) return PicturePlacement{};
+    if (file.Kind != gtPNG && file.Kind != gtJPG && file.Kind != gtBMP) return std::nullopt;
+    const std::optional<QSize> size = PictureFileSize(file.Bytes);
+    if (!size) return std::nullopt;
+    PicturePlacement placed;
+    placed.bytes = file.Bytes;
+    const int width = size->width(), height = size->height();
+    if (maxWidth > 0 && width > maxWidth) placed.scale = std::min(placed.scale, double(maxWidth) / width);
+    if (maxHeight > 0 && height > maxHeight) placed.scale = std::min(placed.scale, double(maxHeight) / height);
+    placed.width = int(std::lround(width * placed.scale));
+    placed.height = int(std::lround(height * placed.scale));
+    return placed;
+}
+
 struct Cell {
     enum Kind { Empty, Number, Boolean, Text, Date, DateTime, Time } kind = Empty;
     double number = 0;
@@ -116,6 +144,7 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
     }
 
     unsigned flags = flScalar | flMemo;
+    if (has(xleExportPictures)) flags |= flPicture;
     if (has(xleOnlyVisibleFields)) flags |= flVisibleOnly;
     const std::vector<ExportColumn> columns = exportColumns(source, flags);
     const int colCount = static_cast<int>(columns.size());
@@ -201,9 +230,20 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
 
     std::vector<Cell> buffer(columns.size());
     size_t exported = 0;
+    // Picture columns: the width (pixels) their pictures asked for; 0 while
+    // none has. The pictures of a row, placed once the row's height is set.
+    std::vector<int> pictureWidths(columns.size(), 0);
+    struct Placed {
+        lxw_col_t col;
+        QByteArray bytes;
+        double scale;
+    };
+    std::vector<Placed> pictures;
     if (!ExportStructureOnly) {
         const bool completed = source.scan(UseDisableControl, [&](size_t recIdx) {
             int lines = 1;
+            int pictureHeight = 0;  // pixels the row's pictures need
+            pictures.clear();
             for (size_t i = 0; i < columns.size(); ++i) {
                 const ExportColumn& c = columns[i];
                 const db::Value& value = source.value(c.index);
@@ -211,6 +251,21 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
                 cell = Cell{};
                 const db::ValueKind kind = db::valueKind(value);
                 if (kind == db::ValueKind::Null) continue;
+                if (isPictureType(c.type)) {
+                    const std::optional<PicturePlacement> placed =
+                        placePicture(value, PictureMaxWidth, PictureMaxHeight);
+                    if (!placed) {
+                        cell.kind = Cell::Text;
+                        cell.text = QByteArrayLiteral("Bad picture format.");
+                        continue;
+                    }
+                    if (placed->bytes.isEmpty()) continue;  // no picture
+                    const int margin = std::max(0, PictureCellMargin);
+                    pictures.push_back({lxw_col_t(startCol + i), placed->bytes, placed->scale});
+                    pictureWidths[i] = std::max(pictureWidths[i], placed->width + 2 * margin);
+                    pictureHeight = std::max(pictureHeight, placed->height + 2 * margin);
+                    continue;
+                }
                 if (kind == db::ValueKind::DateTime) {
                     const double days = db::valueToDouble(value);
                     if (spreadsheetCanHoldDate(days)) {
@@ -248,11 +303,24 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
                     longest = std::max(longest, part.size());
                 measure(i, longest);
             }
-            if (has(xleSetRowHeight) && lines > 1) {
+            if (pictureHeight > 0) {
+                // A picture's row holds it whole.
+                check(worksheet_set_row_pixels(sheet, row, uint32_t(pictureHeight), nullptr));
+            } else if (has(xleSetRowHeight) && lines > 1) {
                 // Wrapped lines make a row taller, up to MaxRowHeight points.
                 double height = 15.0 * lines;
                 if (MaxRowHeight > 0) height = std::min<double>(height, MaxRowHeight);
                 check(worksheet_set_row(sheet, row, height, nullptr));
+            }
+            for (const Placed& picture : pictures) {
+                lxw_image_options placement{};
+                placement.x_offset = std::max(0, PictureCellMargin);
+                placement.y_offset = std::max(0, PictureCellMargin);
+                placement.x_scale = placement.y_scale = picture.scale;
+                placement.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
+                check(worksheet_insert_image_buffer_opt(
+                    sheet, row, picture.col, reinterpret_cast<const unsigned char*>(picture.bytes.constData()),
+                    size_t(picture.bytes.size()), &placement));
             }
             for (size_t i = 0; i < columns.size(); ++i) {
                 const Cell& cell = buffer[i];
@@ -302,8 +370,15 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         ++row;
     }
 
+    // Picture columns are as wide as their widest picture; the others are
+    // fitted to their texts.
+    for (int i = 0; i < colCount; ++i)
+        if (pictureWidths[size_t(i)] > 0)
+            check(worksheet_set_column_pixels(sheet, startCol + i, startCol + i,
+                                              uint32_t(pictureWidths[size_t(i)]), nullptr));
     if (has(xleSetColumnWidth)) {
         for (int i = 0; i < colCount; ++i) {
+            if (pictureWidths[size_t(i)] > 0) continue;
             double width = widths[size_t(i)] + 2;
             if (MaxColWidth > 0) width = std::min<double>(width, MaxColWidth);
             check(worksheet_set_column(sheet, startCol + i, startCol + i, width, nullptr));

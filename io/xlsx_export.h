@@ -9,6 +9,9 @@
 //   a formula). Dates before 1900 and currency or decimal values of more
 //   than 15 significant digits are written as their text, so no digit or
 //   day is lost; text beyond a cell's 32,767 characters is cut there.
+// - With xleExportPictures, picture columns hold their pictures (a field's
+//   picture file, or the picture in Access's OLE wrapper) over the cells;
+//   an unreadable one gives the text "Bad picture format.".
 // - Only .xlsx is written: asking for another extension (the binary .xls
 //   among them) fails with a message that says so, and nothing is written.
 //   Appending to an existing workbook is not possible either.
@@ -66,6 +69,12 @@ public:
     TXLSVerticalAlignment VerticalAlignment = vaNone;
     int PageZoom = 0;
     int WindowZoom = 0;
+    // With xleExportPictures, the pictures of picture columns are placed
+    // over their cells, scaled down to fit this box (pixels) and kept this
+    // far from the cell's edges; the column and row grow to hold them.
+    int PictureMaxWidth = 200;
+    int PictureMaxHeight = 200;
+    int PictureCellMargin = 5;
     unsigned Options = 9005;
     bool ExportStructureOnly = false;
     bool UseDisableControl = true;

@@ -131,6 +131,33 @@ TEST(PictureData, FileKindsAndEncodings) {
     EXPECT_THROW(EncodePicture(image, gtError), std::runtime_error);
 }
 
+// A picture file's size from its header, without decoding it: PNG, JPEG
+// and bitmap files as Qt writes them, a bitmap stored top down, and headers
+// cut short or of other kinds.
+TEST(PictureData, SizesFromTheFilesHeaders) {
+    struct Case {
+        const char* format;
+        QSize size;
+    };
+    for (const Case& c : {Case{"PNG", {300, 151}}, Case{"JPG", {64, 48}}, Case{"BMP", {17, 9}}}) {
+        SCOPED_TRACE(c.format);
+        const QByteArray file = imageFile(c.size, c.format);
+        EXPECT_EQ(PictureFileSize(file), std::optional<QSize>(c.size));
+        EXPECT_EQ(PictureFileSize(file.left(20)), std::nullopt);
+    }
+    QByteArray topDown = imageFile({17, 9}, "BMP");
+    qToLittleEndian<qint32>(-9, topDown.data() + 22);
+    EXPECT_EQ(PictureFileSize(topDown), std::optional<QSize>(QSize(17, 9)));
+    EXPECT_EQ(PictureFileSize("GIF89a...."), std::nullopt);
+    // A JPEG whose segments run past its end.
+    QByteArray jpeg = imageFile({64, 48}, "JPG");
+    EXPECT_EQ(PictureFileSize(jpeg.left(30)), std::nullopt);
+    // The picture inside Access's wrapper is found as the field's file.
+    const TPictureFile inWrapper = PictureFileInField(wrap("PBrush", imageFile({8, 6}, "BMP")));
+    EXPECT_EQ(inWrapper.Kind, gtBMP);
+    EXPECT_EQ(PictureFileSize(inWrapper.Bytes), std::optional<QSize>(QSize(8, 6)));
+}
+
 TEST(ImageZoom, FitZoomAndWheel) {
     TxImageZoom view;
     view.resize(500, 500);
