@@ -23,11 +23,7 @@ TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* pa
     DBImg->ShowEditor = ieEditModal;
     DBImg->StoreInChosenKind = true;
     const auto tool = [this](const QString& text, const QString& hint) {
-        auto* button = new QToolButton(this);
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setAutoRaise(true);
-        return button;
+        return NewPictureToolButton(this, text, hint);
     };
     btLoad = tool(QStringLiteral("Load"), QStringLiteral("Load from file"));
     btSave = tool(QStringLiteral("Save"), QStringLiteral("Save to file"));

@@ -44,6 +44,14 @@ QSlider* slider(QWidget* parent, int low, int high) {
 
 }  // namespace
 
+QToolButton* NewPictureToolButton(QWidget* parent, const QString& text, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
 QImage AdjustPicture(const QImage& source, int contrast, int red, int green, int blue) {
     QImage out = source.convertToFormat(QImage::Format_RGB888);
     const double factor = std::exp(contrast / 50.0);
@@ -72,11 +80,7 @@ TxImageEditForm::TxImageEditForm(const QImage& picture, bool editable, QWidget* 
     Img->ReadOnly = true;
     Img->ShowEditor = ieNone;
     const auto tool = [this](const QString& text, const QString& hint) {
-        auto* button = new QToolButton(this);
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setAutoRaise(true);
-        return button;
+        return NewPictureToolButton(this, text, hint);
     };
     btZoomIn = tool(QStringLiteral("+"), QStringLiteral("Zoom in"));
     btZoomOut = tool(QStringLiteral("-"), QStringLiteral("Zoom out"));

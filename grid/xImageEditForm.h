@@ -18,6 +18,9 @@ class TxImageZoom;
 // waiting, modal to edit it, or not at all.
 enum TxImageEditorMode { ieShowModal, ieShowNoModal, ieEditModal, ieNone };
 
+// A flat tool button of the picture windows, with its text and hint.
+QToolButton* NewPictureToolButton(QWidget* parent, const QString& text, const QString& hint);
+
 // `source` (as 24-bit colour) with each colour channel of every pixel moved:
 // new = round(e^(contrast / 50) * (channel's slider + old - 127) + 127),
 // kept within 0 to 255. Sliders of 0 leave every pixel as it was; a

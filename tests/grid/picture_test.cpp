@@ -249,26 +249,36 @@ TEST(ImageZoom, ChangeResolutionAsksAndResamples) {
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
-// The OLE field of a copy of an Access file: a JPEG and a PNG loaded from
-// files through the picture window, posted, read again and saved to files
-// byte for byte; a field the grid may not change still shows its picture.
-TEST(PictureWindow, StoresFilesInAnAccessOleFieldByteForByte) {
+// A grid over the OLE field of a copy of an Access file, on its first
+// record's picture cell, with scripted dialogs.
+class PictureWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        path = testing_support::qtCopyFixture(dir, "V2000/test2V2000.mdb");
+        connection.setConnectionString(
+            db::buildAccessConnectionString(db::providerForFile(path, true), path, QString()));
+        query.SetConnection(&connection);
+        query.SetSQL("SELECT PROJ_NAME, RESERVED_BINARY_DATA FROM MSP_PROJECTS");
+        query.Open();
+        grid.SetDataSet(&query);
+        column = grid.ColumnByFieldName("RESERVED_BINARY_DATA");
+        grid.setCurrentIndex(grid.gridModel()->index(0, column));
+    }
     QTemporaryDir dir;
     kit::ScriptedDialogService dialogs;
     kit::ScopedDialogService use{dialogs};
-    const QString path = testing_support::qtCopyFixture(dir, "V2000/test2V2000.mdb");
+    QString path;
     TConnectionUDB connection;
-    connection.setConnectionString(
-        db::buildAccessConnectionString(db::providerForFile(path, true), path, QString()));
     TQueryUDB query;
-    query.SetConnection(&connection);
-    query.SetSQL("SELECT PROJ_NAME, RESERVED_BINARY_DATA FROM MSP_PROJECTS");
-    query.Open();
     TxDBGrid grid;
-    grid.SetDataSet(&query);
-    const int column = grid.ColumnByFieldName("RESERVED_BINARY_DATA");
+    int column = -1;
+};
+
+// A JPEG and a PNG loaded from files through the picture window, posted,
+// read again and saved to files byte for byte; a field the grid may not
+// change still shows its picture.
+TEST_F(PictureWindow, StoresFilesInAnAccessOleFieldByteForByte) {
     ASSERT_EQ(grid.gridModel()->cellKind(column), TxDBGridModel::ckPicture);
-    grid.setCurrentIndex(grid.gridModel()->index(0, column));
 
     for (const char* format : {"JPG", "PNG"}) {
         SCOPED_TRACE(format);
@@ -328,22 +338,7 @@ TEST(PictureWindow, StoresFilesInAnAccessOleFieldByteForByte) {
 // picture, a brightness chosen, "Ok" storing the edited picture in the
 // field in its own kind; "Cancel" leaves the field as it was; and "Store in
 // JPG format" stores the picture again as a JPEG.
-TEST(PictureWindow, EditedPicturesGoBackIntoTheField) {
-    QTemporaryDir dir;
-    kit::ScriptedDialogService dialogs;
-    kit::ScopedDialogService use{dialogs};
-    const QString path = testing_support::qtCopyFixture(dir, "V2000/test2V2000.mdb");
-    TConnectionUDB connection;
-    connection.setConnectionString(
-        db::buildAccessConnectionString(db::providerForFile(path, true), path, QString()));
-    TQueryUDB query;
-    query.SetConnection(&connection);
-    query.SetSQL("SELECT PROJ_NAME, RESERVED_BINARY_DATA FROM MSP_PROJECTS");
-    query.Open();
-    TxDBGrid grid;
-    grid.SetDataSet(&query);
-    const int column = grid.ColumnByFieldName("RESERVED_BINARY_DATA");
-    grid.setCurrentIndex(grid.gridModel()->index(0, column));
+TEST_F(PictureWindow, EditedPicturesGoBackIntoTheField) {
     const QString source = dir.filePath("in.png");
     {
         QFile file(source);
