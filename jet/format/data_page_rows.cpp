@@ -13,6 +13,48 @@ bool StoredRow::deleted() const {
     return (flags & kRowDeletedFlag) != 0;
 }
 
+namespace {
+
+// The flags a row's slot carries beside its offset.
+constexpr uint16_t kRowFlagBits = kRowDeletedFlag | kRowOverflowFlag;
+
+// Where the free area of a data page lies: from the end of the row table to
+// the start of the last row.
+struct FreeArea {
+    uint16_t rowCount;
+    size_t from, to;
+    bool fits(size_t size) const {
+        return rowCount < DataPageBuilder::kMaxRowsPerPage && size + 2 <= to - from;
+    }
+};
+
+// Walks the slots of a data page, each checked to lie between the row table
+// and the row before it, calling `each(row, slot, start, end)`; returns the
+// free area they leave.
+template <typename F>
+FreeArea walkRows(Bytes page, JetVersion v, F&& each) {
+    if (readU8(page, 0, "the page type") != kPageData) throwCorrupt("the page holds no rows");
+    const uint16_t count = dataPageRowCount(page, v);
+    const size_t table = rowTableOffset(v);
+    const size_t headerEnd = table + 2u * count;
+    size_t end = page.size();
+    for (uint16_t row = 0; row < count; ++row) {
+        const uint16_t slot = readU16(page, table + 2u * row, "a row offset");
+        const size_t start = slot & kRowOffsetMask;
+        if (start < headerEnd || start > end)
+            throwCorrupt("row " + std::to_string(row) + " of a data page has impossible bounds");
+        each(row, slot, start, end);
+        end = start;
+    }
+    return FreeArea{count, headerEnd, end};
+}
+
+FreeArea freeAreaOf(Bytes page, JetVersion v) {
+    return walkRows(page, v, [](uint16_t, uint16_t, size_t, size_t) {});
+}
+
+}  // namespace
+
 DataPageRows DataPageRows::parse(Bytes page, JetVersion v) {
     DataPageRows out;
     out.version_ = v;
@@ -23,22 +65,13 @@ DataPageRows DataPageRows::parse(Bytes page, JetVersion v) {
         Bytes after = subBytes(page, 8, 4, "the data page header");
         std::copy(after.begin(), after.end(), out.afterOwner_.begin());
     }
-    const uint16_t count = dataPageRowCount(page, v);
-    const size_t table = rowTableOffset(v);
-    const size_t headerEnd = table + 2u * count;
-    size_t end = page.size();
-    for (uint16_t row = 0; row < count; ++row) {
-        const uint16_t raw = readU16(page, table + 2u * row, "a row offset");
-        const size_t start = raw & kRowOffsetMask;
-        if (start < headerEnd || start > end)
-            throwCorrupt("row " + std::to_string(row) + " of a data page has impossible bounds");
+    walkRows(page, v, [&](uint16_t, uint16_t slot, size_t start, size_t end) {
         StoredRow r;
-        r.flags = raw & (kRowDeletedFlag | kRowOverflowFlag);
+        r.flags = slot & kRowFlagBits;
         Bytes b = page.subspan(start, end - start);
         r.bytes.assign(b.begin(), b.end());
         out.rows_.push_back(std::move(r));
-        end = start;
-    }
+    });
     return out;
 }
 
@@ -94,35 +127,6 @@ PageBytes DataPageRows::encode() const {
     return page;
 }
 
-namespace {
-
-// Where the free area of a data page lies, every slot checked as parse
-// checks it: from the end of the row table to the start of the last row.
-struct FreeArea {
-    uint16_t rowCount;
-    size_t from, to;
-    bool fits(size_t size) const {
-        return rowCount < DataPageBuilder::kMaxRowsPerPage && size + 2 <= to - from;
-    }
-};
-
-FreeArea freeAreaOf(Bytes page, JetVersion v) {
-    if (readU8(page, 0, "the page type") != kPageData) throwCorrupt("the page holds no rows");
-    const uint16_t count = dataPageRowCount(page, v);
-    const size_t table = rowTableOffset(v);
-    const size_t headerEnd = table + 2u * count;
-    size_t end = page.size();
-    for (uint16_t r = 0; r < count; ++r) {
-        const size_t start = readU16(page, table + 2u * r, "a row offset") & kRowOffsetMask;
-        if (start < headerEnd || start > end)
-            throwCorrupt("row " + std::to_string(r) + " of a data page has impossible bounds");
-        end = start;
-    }
-    return FreeArea{count, headerEnd, end};
-}
-
-}  // namespace
-
 bool fitsNewRowInPlace(Bytes page, JetVersion v, size_t size) {
     return freeAreaOf(page, v).fits(size);
 }
@@ -148,6 +152,8 @@ bool replaceRowInPlace(std::span<uint8_t> page, JetVersion v, uint16_t row,
     const FreeArea area = freeAreaOf(Bytes(page), v);
     if (row >= area.rowCount)
         throwCorrupt("a data page has no row " + std::to_string(row));
+    // The walk above checked every slot; the row lies between its own
+    // offset and the one of the row before it.
     const size_t table = rowTableOffset(v);
     auto slotAt = [&](uint16_t r) { return table + 2u * r; };
     const uint16_t slot = readU16(Bytes(page), slotAt(row));
@@ -163,12 +169,12 @@ bool replaceRowInPlace(std::span<uint8_t> page, JetVersion v, uint16_t row,
     std::memmove(page.data() + low, page.data() + area.to, start - area.to);
     const size_t newStart = end - bytes.size();
     std::copy(bytes.begin(), bytes.end(), page.begin() + static_cast<std::ptrdiff_t>(newStart));
-    const uint16_t kept = flags ? *flags : static_cast<uint16_t>(slot & (kRowDeletedFlag | kRowOverflowFlag));
+    const uint16_t kept = flags ? *flags : static_cast<uint16_t>(slot & kRowFlagBits);
     writeU16(page, slotAt(row), static_cast<uint16_t>(newStart | kept));
     for (uint16_t r = static_cast<uint16_t>(row + 1); r < area.rowCount; ++r) {
         const uint16_t other = readU16(Bytes(page), slotAt(r));
         const size_t moved = static_cast<size_t>(static_cast<std::ptrdiff_t>(other & kRowOffsetMask) - grow);
-        writeU16(page, slotAt(r), static_cast<uint16_t>(moved | (other & (kRowDeletedFlag | kRowOverflowFlag))));
+        writeU16(page, slotAt(r), static_cast<uint16_t>(moved | (other & kRowFlagBits)));
     }
     std::fill(page.begin() + static_cast<std::ptrdiff_t>(area.from),
               page.begin() + static_cast<std::ptrdiff_t>(low), uint8_t{0});

@@ -9,6 +9,7 @@
 #include "jet/error.h"
 #include "jet/format/index_page_layout.h"
 #include "jet/format/page_types.h"
+#include "jet/util/bytes.h"
 
 namespace jet {
 namespace {
@@ -21,12 +22,12 @@ const IndexPageLayout& layoutOf(JetVersion v) {
     return indexPageLayout(isJet3(v));
 }
 
-void putU16(PageBytes& page, size_t at, size_t v) {
+void putU16(std::span<uint8_t> page, size_t at, size_t v) {
     page[at] = static_cast<uint8_t>(v);
     page[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void putU32(PageBytes& page, size_t at, uint32_t v) {
+void putU32(std::span<uint8_t> page, size_t at, uint32_t v) {
     for (size_t i = 0; i < 4; ++i) page[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -197,13 +198,7 @@ size_t indexEntrySize(const IndexEntry& entry, bool leaf) {
 void appendIndexEntryBytes(std::vector<uint8_t>& out, const IndexEntry& entry, bool leaf) {
     const size_t at = out.size();
     out.resize(at + indexEntrySize(entry, leaf));
-    uint8_t* p = out.data() + at;
-    std::copy(entry.key.begin(), entry.key.end(), p);
-    p += entry.key.size();
-    for (size_t i = 3; i-- > 0;) *p++ = static_cast<uint8_t>(entry.dataPage >> (8 * i));
-    *p++ = entry.dataRow;
-    if (!leaf)
-        for (size_t i = 4; i-- > 0;) *p++ = static_cast<uint8_t>(entry.childPage >> (8 * i));
+    putEntry(out.data() + at, entry, leaf, 0);
 }
 
 PageBytes encodeIndexPage(const IndexPage& page, JetVersion v, EntryOrder order) {
@@ -340,10 +335,8 @@ std::optional<StoredEntries> storedEntriesOf(std::span<const uint8_t> page, JetV
                                              size_t count) {
     const IndexPageLayout& layout = layoutOf(v);
     if (page.size() != layout.pageSize) return std::nullopt;
-    const size_t prefix = layout.widePrefix
-                              ? static_cast<size_t>(page[layout.prefixLength] |
-                                                    page[layout.prefixLength + 1] << 8)
-                              : page[layout.prefixLength];
+    const size_t prefix = layout.widePrefix ? readU16(page, layout.prefixLength)
+                                            : readU8(page, layout.prefixLength);
     StoredEntries stored{layout, prefix, EndMarks(page.subspan(layout.entryMask, layout.entryMaskSize)), 0};
     stored.used = stored.marks.last();
     // The page must be the one the caller's entries stand for. An entry
@@ -354,8 +347,7 @@ std::optional<StoredEntries> storedEntriesOf(std::span<const uint8_t> page, JetV
 }
 
 void putFreeSpace(std::span<uint8_t> page, const IndexPageLayout& layout, size_t used) {
-    page[2] = static_cast<uint8_t>(layout.capacity() - used);
-    page[3] = static_cast<uint8_t>((layout.capacity() - used) >> 8);
+    putU16(page, 2, layout.capacity() - used);
 }
 
 }  // namespace

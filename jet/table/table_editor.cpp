@@ -55,8 +55,12 @@ DefinitionNumbers numbersOf(const TableDef& def) {
 
 TableEditor::TableEditor(Database& db, std::string_view table) : db_(db), allocator_(db) {
     if (!db.pages().writable()) throw Error(ErrorCode::Io, "the database is open read-only");
-    def_ = db.table(table);
-    const TableDef& def = *def_;
+    // The catalogue's copy; from the stored definition on (below) def_ is
+    // the editor's own, the same definition (calculated columns, where the
+    // two would differ, are refused here).
+    const std::shared_ptr<const TableDef> catalogued = db.table(table);
+    def_ = catalogued;
+    const TableDef& def = *catalogued;
     const JetVersion v = db.version();
     for (const ColumnDef& c : def.columns) {
         if (c.type == DataType::Complex)
@@ -115,10 +119,8 @@ TableEditor::TableEditor(Database& db, std::string_view table) : db_(db), alloca
         indexes_.push_back(std::move(plan));
     }
 
-    stored_ = std::make_shared<TableDef>(readTableDef(db.pages(), v, def.tdefPage, db.codePage()));
-    stored_->name = def.name;
+    loadStoredDefinition();
     requireFaithfulDefinition(db.pages(), v, *stored_, db.codePage());
-    keepDefinitionPages();
 
     for (const ColumnDef& c : def.columns) {
         std::unique_ptr<LongValueStore> store;
@@ -131,9 +133,6 @@ TableEditor::TableEditor(Database& db, std::string_view table) : db_(db), alloca
         sinks_.push_back(store.get());
         longValues_.push_back(std::move(store));
     }
-    // The catalogue's copy and the stored one are the same definition here
-    // (calculated columns, where they would differ, are refused above).
-    def_ = stored_;
 }
 
 TableEditor::~TableEditor() = default;
