@@ -39,7 +39,7 @@ TxDBGrid::TxDBGrid(QWidget* parent) : QTableView(parent) {
     connect(model_, &TxDBGridModel::editRefused, this, &TxDBGrid::reportEditError);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    RefreshRowHeight();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumWidth(11);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);

@@ -108,6 +108,9 @@ public:
     void SetTitleLines(int lines);
     int RowLines() const { return rowLines_; }
     void SetRowLines(int lines);
+    // Sets the data rows' height from the grid's font and RowLines (after
+    // either changes).
+    void RefreshRowHeight();
     // Titles drawn with a gradient between two colours (the drawing style
     // "gradient"), else with the platform's header look.
     bool TitleGradient = true;

@@ -187,8 +187,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
         request.font = target->font();
         if (const std::optional<QFont> font = kit::dialogService().chooseFont(request)) {
             target->setFont(*font);
-            if (!title)
-                grid_->verticalHeader()->setDefaultSectionSize(grid_->RowLines() * QFontMetrics(*font).height() + 4);
+            if (!title) grid_->RefreshRowHeight();
         }
     };
     connect(btTitleFont, &QPushButton::clicked, this, [chooseFont] { chooseFont(true); });

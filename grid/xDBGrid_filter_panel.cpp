@@ -51,13 +51,8 @@ void TxDBGridFilterPanel::Refresh() {
 
 void TxDBGridFilterPanel::apply(const QString& text) {
     if (!grid_->IsActive()) return;
-    const QString expression = text.trimmed();
-    bool applied = true;
-    if (expression.isEmpty())
-        ClearFilter(grid_->DataSet());
-    else
-        applied = ApplyFilter(grid_->DataSet(), expression, true);
-    if (applied) grid_->FilterChangedNotification();
+    // An empty text clears the filter.
+    if (ApplyFilter(grid_->DataSet(), text, true)) grid_->FilterChangedNotification();
     Refresh();
 }
 

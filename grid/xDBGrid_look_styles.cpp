@@ -106,8 +106,7 @@ void TxDBGrid::SetGridLookStyle(TGridLookStyles style) {
 void TxDBGrid::SetTitleLines(int lines) {
     if (lines <= 0 || lines == titleLines_) return;
     titleLines_ = lines;
-    // The header asks for its height again.
-    horizontalHeader()->setMinimumHeight(0);
+    // The header's height follows its size hint, which counts the lines.
     updateGeometries();
     horizontalHeader()->viewport()->update();
 }
@@ -115,6 +114,10 @@ void TxDBGrid::SetTitleLines(int lines) {
 void TxDBGrid::SetRowLines(int lines) {
     if (lines <= 0 || lines == rowLines_) return;
     rowLines_ = lines;
-    verticalHeader()->setDefaultSectionSize(lines * fontMetrics().height() + 4);
+    RefreshRowHeight();
     viewport()->update();
+}
+
+void TxDBGrid::RefreshRowHeight() {
+    verticalHeader()->setDefaultSectionSize(rowLines_ * fontMetrics().height() + 4);
 }
