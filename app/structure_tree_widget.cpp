@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,9 +21,9 @@
 #include "app/structure_tree_images.h"
 #include "app/structure_tree_source.h"
 #include "db/db_types.h"
+#include "io/dialog/xDBExportForm.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xImprovedComps.h"
-#include "kit/xdlg_service.h"
 #include "schema/sql_keywords.h"
 
 namespace {
@@ -334,19 +333,8 @@ void TStructureTab::actStructReloadDataExecute() {
     LoadNodeData();
 }
 
-bool TStructureTab::actStructExportExecute() {
+void TStructureTab::actStructExportExecute() {
+    // Only expanded nodes are written: the whole tree goes out.
     expandAll();
-    kit::FileRequest request;
-    request.mode = kit::FileRequest::Mode::Save;
-    request.caption = QStringLiteral("Export structure");
-    request.fileName = QStringLiteral("structure.txt");
-    request.filter = QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    const std::optional<QString> file = kit::dialogService().chooseFile(request);
-    if (!file) return false;
-    QFile out(*file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(model_.exportText().toUtf8()) < 0)
-        throw db::Error(db::ErrorCode::Io,
-                        QStringLiteral("Cannot write file: %1").arg(*file).toStdString());
-    return true;
+    ShowTreeExportDialog(*tvStruct, this);
 }

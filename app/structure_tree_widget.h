@@ -74,7 +74,7 @@ public:
     void actStructReloadDataExecute();
     // Writes the exported text to a file the user chooses; false when the
     // user cancelled.
-    bool actStructExportExecute();
+    void actStructExportExecute();
     void tvStructClick();
     // The tree item of a node, or nullptr.
     QTreeWidgetItem* itemOf(const StructNode* node) const;

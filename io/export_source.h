@@ -26,6 +26,13 @@ enum TSourceType { stGrid, stDataset, stRecView, stTreeView, stStringGrid };
 // What a writer does with the file it saved.
 enum TActionAfter { aaNone, aaShow, aaPrint };
 
+// A tree source's node during its walk: how deep it lies (roots 0) and
+// its text. A tree has no columns; each node becomes one line or row.
+struct ExportTreeNode {
+    int level = 0;
+    QString text;
+};
+
 struct ExportColumn {
     int index = 0;      // position in the source
     QString fieldName;  // the field's name
@@ -45,6 +52,8 @@ public:
     virtual size_t recordCount() const = 0;
     virtual bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) = 0;
     virtual const db::Value& value(int columnIndex) const = 0;
+    // The node being visited, for tree sources (stTreeView) only.
+    virtual const ExportTreeNode* treeNode() const { return nullptr; }
     // Sources that know a record selection walk only the selected records
     // while this is set; the others ignore it.
     virtual void setSelectedOnly(bool) {}

@@ -121,6 +121,10 @@ bool TSLKExport::Execute(ExportSource& source) {
             const int width = std::clamp(exportDisplayWidth(columns[i]), 5, 50) + 2;
             ExportLine(QStringLiteral("F;W%1 %1 %2").arg(x).arg(width));
         }
+        // A tree's nodes start in the first column, which takes the
+        // widest width.
+        if (source.sourceType() == stTreeView)
+            ExportLine(QStringLiteral("F;W%1 %1 %2").arg(startCol).arg(50 + 2));
     }
 
     int titleRow = 0;
@@ -142,6 +146,14 @@ bool TSLKExport::Execute(ExportSource& source) {
             ExportLine(QStringLiteral(";"));
             ExportLine(QStringLiteral("; Row"));
             ExportLine(position(startCol, y));
+            if (const ExportTreeNode* node = source.treeNode()) {
+                // A node's text stands one column further right per level.
+                const QString text = TrimData ? node->text.trimmed() : node->text;
+                ExportLine(QStringLiteral("C;X%1;K").arg(startCol + node->level) + slkTextValue(text));
+                ++y;
+                ++written;
+                return progress.step(recIdx);
+            }
             for (size_t i = 0; i < columns.size(); ++i) {
                 const db::Value& value = source.value(sourceColumns[i].index);
                 if (value.isNull()) continue;

@@ -114,6 +114,11 @@ bool TTXTExport::Execute(ExportSource& source) {
     if (!ExportStructureOnly) {
         QString line;
         const bool completed = source.scan(UseDisableControl, [&](size_t recIdx) {
+            if (const ExportTreeNode* node = source.treeNode()) {
+                // A tree node: indented two blanks a level, never quoted.
+                ExportLine(QString(node->level * 2, u' ') + prepare(node->text));
+                return progress.step(recIdx);
+            }
             line.resize(0);  // keeps its capacity for the next record
             for (size_t i = 0; i < columns.size(); ++i) {
                 const ExportColumn& c = columns[i];

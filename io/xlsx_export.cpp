@@ -239,8 +239,22 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         double scale;
     };
     std::vector<Placed> pictures;
+    std::vector<int> treeWidths;  // per level, for tree sources
     if (!ExportStructureOnly) {
         const bool completed = source.scan(UseDisableControl, [&](size_t recIdx) {
+            if (const ExportTreeNode* node = source.treeNode()) {
+                // A node's text stands one column further right per level;
+                // each level's column is fitted to its own texts.
+                const QString text = has(xleTrimData) ? node->text.trimmed() : node->text;
+                const size_t level = size_t(std::max(0, node->level));
+                if (treeWidths.size() <= level) treeWidths.resize(level + 1, 0);
+                treeWidths[level] = std::max(treeWidths[level], int(std::min<qsizetype>(text.size(), 1000)));
+                check(worksheet_write_string(sheet, row, startCol + lxw_col_t(level),
+                                             text.toUtf8().constData(), nullptr));
+                ++row;
+                ++exported;
+                return failure == LXW_NO_ERROR && progress.step(recIdx);
+            }
             int lines = 1;
             int pictureHeight = 0;  // pixels the row's pictures need
             pictures.clear();
@@ -382,6 +396,12 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
             double width = widths[size_t(i)] + 2;
             if (MaxColWidth > 0) width = std::min<double>(width, MaxColWidth);
             check(worksheet_set_column(sheet, startCol + i, startCol + i, width, nullptr));
+        }
+        for (size_t level = 0; level < treeWidths.size(); ++level) {
+            double width = treeWidths[level] + 2;
+            if (MaxColWidth > 0) width = std::min<double>(width, MaxColWidth);
+            const lxw_col_t col = startCol + lxw_col_t(level);
+            check(worksheet_set_column(sheet, col, col, width, nullptr));
         }
     }
     if (has(xleSetPageSetup)) {

@@ -18,6 +18,7 @@
 #include "grid/xDBFilterForm.h"
 #include "grid/xDBGrid_MS.h"
 #include "io/dialog/grid_export_source.h"
+#include "io/dialog/tree_export_source.h"
 #include "io/export_progress.h"
 #include "kit/xdlg.h"
 #include "kit/xdlg_service.h"
@@ -208,7 +209,7 @@ ExportChoices TxDBExportForm::choices() const {
     c.separatorText = cbSeparator_->currentText();
     c.tableColumnNames = chFName2_->isChecked();
     c.tableRealNames = chFRealName2_->isChecked();
-    c.sumRow = chSum2_->isChecked();
+    c.sumRow = chSum2_->isVisibleTo(this) && chSum2_->isChecked();
     c.addAsNewSheet = chAddSheet2_->isChecked();
     c.addToExistingRows = chAdd2_->isChecked();
     c.columnWidths = chCol2_->isChecked();
@@ -285,6 +286,11 @@ void runExportForm(TSourceType kind, ExportSource* source, bool setFlt, bool set
 void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool setCol,
                       bool hasSelection, bool structOnly, QWidget* parent) {
     runExportForm(kind, source, setFlt, setCol, hasSelection, structOnly, nullptr, parent);
+}
+
+void ShowTreeExportDialog(QTreeView& tree, QWidget* parent) {
+    TreeExportSource source(tree);
+    runExportForm(stTreeView, &source, false, false, false, false, nullptr, parent);
 }
 
 void ShowDBExportDialog(TxDBGrid& grid, bool setFlt, bool setCol, bool structOnly,

@@ -20,6 +20,7 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTreeView;
 
 class TxDBExportForm : public QDialog {
     Q_OBJECT
@@ -68,6 +69,9 @@ private:
 // not usable (a closed dataset).
 void ShowExportDialog(TSourceType kind, ExportSource* source, bool setFlt, bool setCol,
                       bool hasSelection, bool structOnly, QWidget* parent = nullptr);
+// The export dialog on a tree view (stTreeView): its nodes in tree order,
+// children of expanded nodes only; no column or record choice.
+void ShowTreeExportDialog(QTreeView& tree, QWidget* parent = nullptr);
 // The export dialog on a data grid (stGrid): its records under its columns
 // as shown (GridExportSource); nothing when the grid's query is not open.
 void ShowDBExportDialog(TxDBGrid& grid, bool setFlt, bool setCol, bool structOnly,

@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/f_main.h"
@@ -21,6 +25,7 @@
 #include "app_test_support.h"
 #include "db/xDBComponents_UDB_query.h"
 #include "grid/xDBGridPropsForm.h"
+#include "io/dialog/xDBExportForm.h"
 #include "grid/xDBGrid_MS.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xImprovedComps.h"
@@ -207,18 +212,44 @@ TEST_F(StructureTabTest, ViewsLoadTheirColumnsOnExpandAndShowTheirSql) {
     EXPECT_EQ(childTexts(update), QStringList({"Error in view def."}));
 }
 
+// "Export structure" opens the export dialog on the tree; once shown, the
+// dialog exports in `kind` as "Ok" would. True when a file was written.
+bool exportStructure(TMain& Main, ExportKind kind) {
+    bool written = false;
+    QTimer::singleShot(0, Main.structTab, [kind, &written] {
+        auto* form = qobject_cast<TxDBExportForm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->SourceType, stTreeView);
+        const QString caption = kind == ExportKind::Text    ? QStringLiteral("Export to text file")
+                                : kind == ExportKind::Excel ? QStringLiteral("Export to MS Excel")
+                                                            : QStringLiteral("Export to table format SLK");
+        for (QRadioButton* button : form->findChildren<QRadioButton*>())
+            if (button->text() == caption) button->click();
+        form->findChild<QComboBox*>(QStringLiteral("cbAction_nostore"))->setCurrentIndex(0);
+        // No column or record choice for a tree.
+        EXPECT_FALSE(form->findChild<QRadioButton*>(QStringLiteral("rbAllCol"))->isEnabled());
+        EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btFilter"))->isEnabled());
+        written = form->runExport();
+        form->reject();
+    });
+    Main.actStructExport->trigger();
+    return written;
+}
+
 TEST_F(StructureTabTest, ExportWritesTheIndentedTreeWithEveryViewLoaded) {
     const QString file = app_test::copyFixture(dir, "V2000/queryTestV2000.mdb");
     const QString target = dir.filePath("structure.txt");
     TMain Main;
     open(Main, file);
     dialogs.answerFile(target);
-    Main.actStructExport->trigger();
+    ASSERT_TRUE(exportStructure(Main, ExportKind::Text));
     QFile out(target);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(out.readAll());
-    EXPECT_EQ(text, Main.structTab->model().exportText());
-    EXPECT_TRUE(text.startsWith("Tables\n  Table1\n    Fields (3)\n      col1 (Text 50)\n"))
+    QString text = QString::fromUtf8(out.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The title line of a source without columns is empty.
+    EXPECT_EQ(text, u'\n' + Main.structTab->model().exportText());
+    EXPECT_TRUE(text.startsWith("\nTables\n  Table1\n    Fields (3)\n      col1 (Text 50)\n"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("Loading..."));
     EXPECT_TRUE(text.contains("\n  SelectQuery\n    Table1.col1 (Text 50)\n"));
@@ -226,7 +257,7 @@ TEST_F(StructureTabTest, ExportWritesTheIndentedTreeWithEveryViewLoaded) {
     // A cancelled file choice writes nothing.
     QFile::remove(target);
     dialogs.answerFile(std::nullopt);
-    Main.actStructExport->trigger();
+    EXPECT_FALSE(exportStructure(Main, ExportKind::Text));
     EXPECT_FALSE(QFile::exists(target));
 }
 
