@@ -37,6 +37,7 @@
 
 #include "db/db_types.h"
 #include "db/xDBComponents_UDB_query.h"
+#include "grid/xDBGrid_bars.h"
 #include "grid/xDBGrid_cell_cond.h"
 #include "grid/xDBGrid_date_keys.h"
 #include "grid/xDBGrid_footer.h"
@@ -135,6 +136,17 @@ public:
     // alone when it starts with the prefix) with the desktop's program; a
     // click on a link of another prefix raises OnLinkClick.
     QStringList FieldsAsLink;
+    // Cells drawn as bars, "FIELD=settings" (grid/xDBGrid_bars.h); a
+    // field without an entry has no settings.
+    QStringList FieldsAsDataBar;
+    QStringList FieldsAsStatusBar;
+    std::optional<TDataBarSettings> Fields_GetDataBarSettings(const QString& fieldName) const;
+    void Fields_SetDataBarSettings(const QString& fieldName, const TDataBarSettings& settings);
+    std::optional<TStatusBarSettings> Fields_GetStatusBarSettings(const QString& fieldName) const;
+    void Fields_SetStatusBarSettings(const QString& fieldName, const TStatusBarSettings& settings);
+    // Fields whose text is the HTML label's markup ("<B>", "<FONT
+    // COLOR=...>", ...), drawn as such.
+    QStringList FieldsAsHTMLText;
     enum TLinkType { ltNone, ltHTTP, ltMailTo, ltUserDefined };
     TLinkType Fields_GetLinkType(const QString& fieldName) const;
     // The address a link cell of `column` opens for `text`.

@@ -11,6 +11,7 @@
 #include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_data_images.h"
 #include "grid/xDBGrid_field_lists.h"
+#include "grid/xDBGrid_markup_cell.h"
 #include "grid/xDBGrid_model.h"
 
 TxDBGridDelegate::TxDBGridDelegate(TxDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -115,6 +116,11 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (!conditionBackground) opt.backgroundBrush = Qt::NoBrush;
         opt.state &= ~QStyle::State_Selected;
     }
+    if (paintLookCell(painter, opt, index)) {
+        drawRowFocus(painter, option.rect, currentRow);
+        painter->restore();
+        return;
+    }
     const bool glyph = (kind == TxDBGridModel::ckMemo && grid_->OptionsEx2.Editors.Memo == obtGlyph) ||
                        (kind == TxDBGridModel::ckPicture && grid_->OptionsEx2.Editors.Graphic == obtGlyph);
     if (glyph || (glyphImage && !opt.text.isEmpty())) opt.rect.setLeft(opt.rect.left() + 16);
@@ -136,12 +142,67 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (kind == TxDBGridModel::ckMemo) drawMemoGlyph(painter, cell, filled);
         else drawPictureGlyph(painter, cell, filled);
     }
-    if (currentRow && grid_->OptionsEx2.Appearance.DrawRowFocus) {
-        painter->setPen(QPen(QColor(80, 80, 80), 1, Qt::DotLine));
-        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    }
+    drawRowFocus(painter, option.rect, currentRow);
     painter->restore();
+}
+
+void TxDBGridDelegate::drawRowFocus(QPainter* painter, const QRect& cell, bool currentRow) const {
+    if (!currentRow || !grid_->OptionsEx2.Appearance.DrawRowFocus) return;
+    painter->setPen(QPen(QColor(80, 80, 80), 1, Qt::DotLine));
+    painter->drawLine(cell.topLeft(), cell.topRight());
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+}
+
+bool TxDBGridDelegate::paintLookCell(QPainter* painter, QStyleOptionViewItem& opt,
+                                     const QModelIndex& index) const {
+    // The field is looked up only when some field has such a look: this
+    // runs for every cell painted.
+    if (grid_->FieldsAsDataBar.isEmpty() && grid_->FieldsAsStatusBar.isEmpty() &&
+        grid_->FieldsAsHTMLText.isEmpty())
+        return false;
+    const int column = index.column();
+    const std::optional<TQueryField> field = grid_->ColumnField(column);
+    if (!field) return false;
+    const QString name = field->FieldName();
+    const std::optional<TDataBarSettings> dataBar = grid_->Fields_GetDataBarSettings(name);
+    const std::optional<TStatusBarSettings> statusBar =
+        dataBar ? std::nullopt : grid_->Fields_GetStatusBarSettings(name);
+    const bool markup = !dataBar && !statusBar && FieldListed(grid_->FieldsAsHTMLText, name);
+    if (!dataBar && !statusBar && !markup) return false;
+
+    // The style draws the background and the selection; the look draws
+    // the rest.
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* view = opt.widget;
+    (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+    const QColor textColour = opt.palette.color(
+        opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
+    if (markup) {
+        DrawMarkupCellText(painter, opt.rect, opt.font, textColour, text, opt.displayAlignment);
+        return true;
+    }
+    const std::optional<double> value = grid_->gridModel()->numberAt(index.row(), column);
+    if (!value) return true;  // no bar for an empty or non-numeric value
+    if (statusBar) {
+        DrawStatusBar(painter, opt.rect, StatusBarLitSteps(*value, statusBar->Steps), *statusBar);
+        return true;
+    }
+    double minimum = dataBar->MinValue, maximum = dataBar->MaxValue;
+    if (minimum == 0 && maximum == 0) {
+        // The column's own range, computed once per data change.
+        const TSummaryResults range = grid_->SummaryResults(column, false);
+        minimum = range.Min;
+        maximum = range.Max;
+    }
+    const double fraction = DataBarFraction(*value, minimum, maximum);
+    DrawDataBar(painter, opt.rect, fraction, *dataBar);
+    painter->setFont(opt.font);
+    painter->setPen(textColour);
+    painter->drawText(textRect, int(opt.displayAlignment | Qt::AlignVCenter),
+                      DataBarText(dataBar->TextKind, text, fraction));
+    return true;
 }
 
 QWidget* TxDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

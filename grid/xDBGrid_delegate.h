@@ -1,7 +1,8 @@
 // How the grid draws a cell: check boxes for Boolean fields (and fields
 // listed in FieldsAsBoolean), a small glyph for memo and picture cells
 // (filled when the cell holds something), the active row in its colour and
-// the focus frame around it.
+// the focus frame around it; cells of bar fields as bars and cells of
+// markup fields with their styles.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -26,5 +27,8 @@ public:
                               const QModelIndex& index) const override;
 
 private:
+    // Draws a data bar, status bar or markup cell; false for other cells.
+    bool paintLookCell(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index) const;
+    void drawRowFocus(QPainter* painter, const QRect& cell, bool currentRow) const;
     TxDBGrid* grid_;
 };

@@ -13,3 +13,5 @@ std::optional<QString> FieldListEntry(const QStringList& list, const QString& fi
 inline bool FieldListed(const QStringList& list, const QString& fieldName) {
     return FieldListEntry(list, fieldName).has_value();
 }
+// Replaces the field's entry in `list` with "FIELD=value", or adds one.
+void SetFieldListEntry(QStringList& list, const QString& fieldName, const QString& value);

@@ -1,11 +1,13 @@
 #include "grid/xDBGrid_model.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPalette>
 #include <exception>
 #include <limits>
 
 #include "db/query_value.h"
+#include "db/value_kind.h"
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_field_lists.h"
@@ -151,6 +153,27 @@ QString TxDBGridModel::cellText(int row, int column) const {
                                cellKind(column) == ckPicture);
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+std::optional<double> TxDBGridModel::numberAt(int row, int column) const {
+    if (!field(column) || row < 0 || row >= rowCount()) return std::nullopt;
+    try {
+        const db::Value& value = valueAt(row, column);
+        switch (db::valueKind(value)) {
+            case db::ValueKind::Null:
+            case db::ValueKind::Failed:
+            case db::ValueKind::Binary:
+            case db::ValueKind::Guid: return std::nullopt;
+            case db::ValueKind::Text: {
+                bool ok = false;
+                const double number = QLocale().toDouble(db::valueToText(value).trimmed(), &ok);
+                return ok ? std::optional<double>(number) : std::nullopt;
+            }
+            default: return db::valueToDouble(value);
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -65,6 +65,9 @@ public:
     // position; empty outside the data.
     QString cellText(int row, int column) const;
     bool cellIsNull(int row, int column) const;
+    // A cell's value as a number: numbers, Booleans, dates and texts that
+    // read as a number; nothing for nulls and other values.
+    std::optional<double> numberAt(int row, int column) const;
     // The row of the query's current record (the new record's row while one
     // is added), -1 without one.
     int currentRow() const;

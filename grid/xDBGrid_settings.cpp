@@ -53,6 +53,9 @@ constexpr DesignList kGridDesignLists[] = {
     {"FieldsAutoPickList", &TxDBGrid::FieldsAutoPickList},
     {"FieldsAsColor", &TxDBGrid::FieldsAsColor},
     {"FieldsFieldsAsLink", &TxDBGrid::FieldsAsLink},
+    {"FieldsFieldsAsDataBar", &TxDBGrid::FieldsAsDataBar},
+    {"FieldsFieldsAsStatusBar", &TxDBGrid::FieldsAsStatusBar},
+    {"FieldsFieldsAsHTMLText", &TxDBGrid::FieldsAsHTMLText},
     {"TitlePopupItems", &TxDBGrid::TitlePopupItems},
     {"DataImages", &TxDBGrid::DataImages},
 };

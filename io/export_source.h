@@ -15,7 +15,9 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "db/db_types.h"
@@ -33,6 +35,21 @@ struct ExportTreeNode {
     QString text;
 };
 
+// How a column's cells look in their source that a workbook can show as a
+// conditional format: a data bar between two values (both 0: the data's
+// own range), or an icon set (Excel's icon set numbers: 12 four ratings,
+// 16 five ratings, 17 five quarters).
+struct ExportCellLook {
+    enum Kind { Plain, DataBar, IconSet };
+    Kind kind = Plain;
+    double minimum = 0;
+    double maximum = 0;
+    std::optional<uint32_t> barColour;     // 0xRRGGBB; none: the application's own
+    std::optional<uint32_t> borderColour;  // 0xRRGGBB; none: no border
+    bool showValue = true;
+    int iconSet = 0;
+};
+
 struct ExportColumn {
     int index = 0;      // position in the source
     QString fieldName;  // the field's name
@@ -41,6 +58,7 @@ struct ExportColumn {
     int size = 0;  // characters of a text field, bytes of others
     bool visible = true;
     bool calculated = false;
+    ExportCellLook look;
 };
 
 class ExportSource {

@@ -74,6 +74,33 @@ QString lxwMessage(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
 }
 
+// A data bar or an icon set over rows `first`..`last` of column `col`.
+lxw_error addConditionalLook(lxw_worksheet* sheet, lxw_row_t first, lxw_row_t last, lxw_col_t col,
+                             const ExportCellLook& look) {
+    lxw_conditional_format format{};
+    if (look.kind == ExportCellLook::DataBar) {
+        format.type = LXW_CONDITIONAL_DATA_BAR;
+        // Both 0: the spreadsheet takes the data's own range.
+        if (look.minimum != 0 || look.maximum != 0) {
+            format.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            format.min_value = look.minimum;
+            format.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            format.max_value = look.maximum;
+        }
+        if (look.barColour) format.bar_color = *look.barColour;
+        if (look.borderColour) format.bar_border_color = *look.borderColour;
+        format.bar_only = look.showValue ? LXW_FALSE : LXW_TRUE;
+    } else {
+        format.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
+        switch (look.iconSet) {
+            case 12: format.icon_style = LXW_CONDITIONAL_ICONS_4_RATINGS; break;
+            case 16: format.icon_style = LXW_CONDITIONAL_ICONS_5_RATINGS; break;
+            default: format.icon_style = LXW_CONDITIONAL_ICONS_5_QUARTERS; break;
+        }
+    }
+    return worksheet_conditional_format_range(sheet, first, col, last, col, &format);
+}
+
 }  // namespace
 
 bool TxXLSExport::ExportDBTable(ExportSource& source) {
@@ -408,6 +435,12 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         if (WindowZoom > 0) worksheet_set_zoom(sheet, uint16_t(std::clamp(WindowZoom, 10, 400)));
         if (PageZoom > 0) worksheet_set_print_scale(sheet, uint16_t(std::clamp(PageZoom, 10, 400)));
     }
+    // Bars and icon sets of the source's cells, over the data rows.
+    if (exported > 0)
+        for (int i = 0; i < colCount; ++i)
+            if (columns[size_t(i)].look.kind != ExportCellLook::Plain)
+                check(addConditionalLook(sheet, firstDataRow, lastDataRow, startCol + lxw_col_t(i),
+                                         columns[size_t(i)].look));
     if (titles && has(xleFreezeTitles)) worksheet_freeze_panes(sheet, firstRow + 1, 0);
     if (has(xleSetAutoFilter) && colCount > 0)
         check(worksheet_autofilter(sheet, firstRow, startCol, std::max(lastDataRow, firstRow),

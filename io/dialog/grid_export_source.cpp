@@ -26,9 +26,30 @@ std::vector<ExportColumn> GridExportSource::columns() const {
         if (c.caption.isEmpty()) c.caption = c.fieldName;
         c.type = field->DataType();
         c.size = field->Size();
+        c.look = cellLook(c.fieldName);
         out.push_back(c);
     }
     return out;
+}
+
+ExportCellLook GridExportSource::cellLook(const QString& fieldName) const {
+    ExportCellLook look;
+    if (const std::optional<TDataBarSettings> bar = grid_.Fields_GetDataBarSettings(fieldName)) {
+        look.kind = ExportCellLook::DataBar;
+        look.minimum = bar->MinValue;
+        look.maximum = bar->MaxValue;
+        if (bar->BarColor.isValid()) look.barColour = bar->BarColor.rgb() & 0xFFFFFFu;
+        if (bar->BorderColor.isValid()) look.borderColour = bar->BorderColor.rgb() & 0xFFFFFFu;
+        look.showValue = bar->TextKind != dbtNothing;
+    } else if (const std::optional<TStatusBarSettings> status = grid_.Fields_GetStatusBarSettings(fieldName)) {
+        look.kind = ExportCellLook::IconSet;
+        // Signal bars become ratings, every other kind quarters.
+        constexpr int kFourRatings = 12, kFiveRatings = 16, kFiveQuarters = 17;
+        look.iconSet = status->Kind != sbtSignalStrength ? kFiveQuarters
+                       : status->Steps > 4               ? kFiveRatings
+                                                         : kFourRatings;
+    }
+    return look;
 }
 
 std::optional<std::vector<size_t>> GridExportSource::selectedPositions() const {

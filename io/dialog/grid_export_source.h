@@ -30,6 +30,8 @@ public:
 private:
     // The positions of the selected records, when only they are exported.
     std::optional<std::vector<size_t>> selectedPositions() const;
+    // The look of the field's cells that a workbook can carry over.
+    ExportCellLook cellLook(const QString& fieldName) const;
     TxDBGrid& grid_;
     bool selectedOnly_ = false;
 };

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 
 #include "grid/xDBGrid_MS.h"
 #include "io/dialog/grid_export_source.h"
 #include "io/txt_export.h"
+#include "io/xlsx_export.h"
 #include "io_test_support.h"
 #include "table_source.h"
+#include "zip_entries.h"
 
 namespace {
 
@@ -71,6 +74,51 @@ TEST(GridExportTest, SelectedRowsOnlyWalksTheSelectionInViewOrder) {
     EXPECT_TRUE(w.ExportResult[0].contains("row8")) << w.ExportResult[0].toStdString();
     EXPECT_TRUE(w.ExportResult[1].contains("row5")) << w.ExportResult[1].toStdString();
     EXPECT_EQ(q.query.RecNo(), 7u);  // the user's record again
+}
+
+TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
+    QTemporaryDir dir;
+    const QString database = io_test::makeAllKindsDatabase(dir);
+    ASSERT_FALSE(database.isEmpty());
+    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
+    TxDBGrid grid;
+    grid.SetDataSet(&q.query);
+    grid.FieldsAsDataBar = {QStringLiteral("Ratio=-3;2;dbtNothing;Red;Blue"), QStringLiteral("Measure")};
+    grid.FieldsAsStatusBar = {QStringLiteral("Tiny=4;sbtSignalStrength"), QStringLiteral("Small=5;sbtPie")};
+    GridExportSource source(grid);
+    TxXLSExport excel;
+    excel.ExportFile = dir.filePath(QStringLiteral("bars.xlsx"));
+    ASSERT_TRUE(excel.ExportDBTable(source));
+
+    const QString sheet = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/worksheets/sheet1.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    // Columns of AllKinds: Tiny E, Small F, Ratio H, Measure I; data rows 2 to 6.
+    const auto rule = [&](const QString& range) {
+        const qsizetype at = sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(range));
+        if (at < 0) return QString();
+        return sheet.mid(at, sheet.indexOf(QStringLiteral("</conditionalFormatting>"), at) - at);
+    };
+    const QString ratio = rule(QStringLiteral("H2:H6"));
+    EXPECT_TRUE(ratio.contains(QStringLiteral("<dataBar showValue=\"0\">"))) << ratio.toStdString();
+    EXPECT_TRUE(ratio.contains(QStringLiteral("<cfvo type=\"num\" val=\"-3\"/><cfvo type=\"num\" val=\"2\"/>")))
+        << ratio.toStdString();
+    EXPECT_TRUE(ratio.contains(QStringLiteral("FFFF0000"))) << ratio.toStdString();
+    // The border colour is in the 2010 extension of the rule.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<x14:borderColor rgb=\"FF0000FF\"/>"))) << sheet.toStdString();
+    const QString measure = rule(QStringLiteral("I2:I6"));
+    EXPECT_TRUE(measure.contains(QStringLiteral("<cfvo type=\"min\"")) &&
+                measure.contains(QStringLiteral("<cfvo type=\"max\"")))
+        << measure.toStdString();
+    EXPECT_TRUE(rule(QStringLiteral("E2:E6")).contains(QStringLiteral("iconSet=\"4Rating\"")))
+        << rule(QStringLiteral("E2:E6")).toStdString();
+    EXPECT_TRUE(rule(QStringLiteral("F2:F6")).contains(QStringLiteral("iconSet=\"5Quarters\"")))
+        << rule(QStringLiteral("F2:F6")).toStdString();
+    EXPECT_TRUE(rule(QStringLiteral("G2:G6")).isEmpty());
+    // The workbook still opens with its values.
+    const QMap<QString, QString> csv = io_test::libreOfficeCsv({excel.ExportFile}, dir.filePath(QStringLiteral("out")));
+    const QList<QStringList> rows = io_test::parseCsv(csv.value(excel.ExportFile));
+    ASSERT_EQ(rows.size(), 7);  // titles, five records, sums
+    EXPECT_EQ(rows[1].value(4), QStringLiteral("255"));
 }
 
 }  // namespace
