@@ -10,10 +10,12 @@
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_cell_editors.h"
 #include "grid/xDBGrid_copy.h"
+#include "grid/xDBGrid_field_lists.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_memo_form.h"
 #include "grid/xDBGrid_picture_form.h"
 #include "grid/xDBGrid_model.h"
+#include "kit/rich_text_rtf.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
 
@@ -280,14 +282,19 @@ bool TxDBGrid::ShowMemo(int column) {
     if (row < 0) return false;
     const QString before = model_->index(row, column).data(Qt::EditRole).toString();
     const bool editable = CanEditColumn(column);
+    // A memo listed as rich text and holding RTF (or nothing yet) opens in
+    // the rich-text editor.
+    const std::optional<TQueryField> field = model_->field(column);
+    const bool rich = field && FieldListed(model_->FieldsAsRichText, field->FieldName()) &&
+                      (before.isEmpty() || kit::looksLikeRtf(before));
     TxDBGridMemoForm form(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
-                          before, !editable, this);
+                          before, !editable, this, rich);
     form.setObjectName((parentWidget() ? parentWidget()->objectName() : QString()) + u'_' +
                        objectName() + QStringLiteral("_MemoForm"));
     if (PropSaveFile) form.LoadSettings(*PropSaveFile);
     const int result = runMemoForm ? runMemoForm(form) : form.exec();
     if (PropSaveFile) form.SaveSettings(*PropSaveFile);
-    if (result != QDialog::Accepted || !editable || form.text() == before) return true;
+    if (result != QDialog::Accepted || !editable || !form.textChanged()) return true;
     if (!BeginCellEdit(column)) return true;
     model_->setData(model_->index(model_->currentRow(), column), form.text(), Qt::EditRole);
     return true;

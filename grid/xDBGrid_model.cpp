@@ -11,6 +11,7 @@
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_field_lists.h"
+#include "kit/rich_text_rtf.h"
 
 TxDBGridModel::TxDBGridModel(const TOptionsEx2& options, QObject* parent)
     : QAbstractTableModel(parent), options_(options) {
@@ -208,6 +209,9 @@ QVariant TxDBGridModel::data(const QModelIndex& index, int role) const {
             if (const std::optional<QString> mask = passwordMask(f->FieldName()))
                 return cellIsNull(row, column) ? QString() : *mask;
         QString text = cellText(row, column);
+        if (!FieldsAsRichText.isEmpty() && kit::looksLikeRtf(text))
+            if (const std::optional<TQueryField> f = field(column); f && FieldListed(FieldsAsRichText, f->FieldName()))
+                text = kit::rtfToPlainText(text);
         // One line per cell: the first line of a multi-line text.
         qsizetype lineEnd = -1;
         for (qsizetype i = 0; i < text.size() && lineEnd < 0; ++i)

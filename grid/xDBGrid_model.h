@@ -106,6 +106,9 @@ public:
     std::optional<QString> passwordMask(const QString& fieldName) const;
     // Memo and binary fields shown as pictures.
     QStringList FieldsAsGraphics;
+    // Memo fields holding rich text (RTF): cells show its text, the memo
+    // window edits it as rich text.
+    QStringList FieldsAsRichText;
 
 signals:
     void currentRecordMoved();

@@ -43,6 +43,7 @@ constexpr ModelDesignList kModelDesignLists[] = {
     {"FieldsAsBoolean", &TxDBGridModel::FieldsAsBoolean},
     {"FieldsAsGraphics", &TxDBGridModel::FieldsAsGraphics},
     {"FieldsAsPassword", &TxDBGridModel::FieldsAsPassword},
+    {"FieldsFieldsAsRichText", &TxDBGridModel::FieldsAsRichText},
 };
 
 constexpr DesignList kGridDesignLists[] = {

@@ -5,10 +5,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include "db/query_value.h"
 #include "grid/xDBGrid_memo_form.h"
 #include "grid_test_support.h"
+#include "kit/rich_text_rtf.h"
 #include "kit/xImprovedComps.h"
 #include "kit/xdlg_scripted.h"
 #include "settings/settings_file.h"
@@ -248,6 +252,64 @@ TEST(GridMemoWindow, ShowsTheWholeTextAndStoresItWithOk) {
     EXPECT_FALSE(t.query.IsEditing());
     EXPECT_EQ(stored(t.path, "Notes").at(0), "rewritten\nin two lines");
     EXPECT_FALSE(grid.ShowMemo(0));  // not a memo cell
+}
+
+// A memo listed as rich text shows the text of its RTF in the cell and
+// opens in the rich-text editor, which stores RTF again; a plain memo keeps
+// its CR LF line ends, and an unchanged text is not written.
+TEST(GridMemoWindow, RichTextIsShownAsTextAndStoredAsRtf) {
+    const char* rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Caf\\'e9 \\b bold\\b0\\par second}";
+    GridOnTable t({{"Id", Long}, {"Notes", Memo}, {"Plain", Memo}},
+                  {{I(1), T(rtf), T("one\r\ntwo")}});
+    TxDBGrid& grid = t.grid;
+    grid.gridModel()->FieldsAsRichText = {"notes"};
+    grid.OptionsEx2.Editors.Memo = obtContent;
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService useDialogs{dialogs};
+    EXPECT_EQ(grid.gridModel()->index(0, 1).data().toString(), QStringLiteral("Café bold\u2026"));
+    grid.setCurrentIndex(grid.gridModel()->index(0, 1));
+
+    bool rich = false;
+    QString shown;
+    std::function<void(TxDBGridMemoForm&)> edit;
+    grid.runMemoForm = [&](TxDBGridMemoForm& form) {
+        rich = form.richMemo != nullptr;
+        shown = rich ? form.richMemo->toPlainText() : form.memo->toPlainText();
+        if (edit) edit(form);
+        return int(QDialog::Accepted);
+    };
+    EXPECT_TRUE(grid.ShowMemo(1));
+    EXPECT_TRUE(rich);
+    EXPECT_EQ(shown, QStringLiteral("Café bold\nsecond"));
+    EXPECT_FALSE(t.query.IsEditing());  // OK without a change writes nothing
+
+    edit = [](TxDBGridMemoForm& form) {
+        QTextCursor all(form.richMemo->document());
+        all.movePosition(QTextCursor::End);
+        all.insertText(QStringLiteral(" more"));
+        all.select(QTextCursor::Document);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        all.mergeCharFormat(italic);
+    };
+    EXPECT_TRUE(grid.ShowMemo(1));
+    t.query.Post();
+    const QString stored = ::stored(t.path, "Notes").at(0);
+    EXPECT_TRUE(kit::looksLikeRtf(stored)) << stored.toStdString();
+    EXPECT_EQ(kit::rtfToPlainText(stored), QStringLiteral("Café bold\nsecond more"));
+    QTextDocument back;
+    kit::rtfToDocument(stored, back);
+    QTextCursor at = back.find(QStringLiteral("bold"));
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(at.charFormat().fontItalic());
+
+    // The plain memo beside it.
+    grid.setCurrentIndex(grid.gridModel()->index(0, 2));
+    edit = [](TxDBGridMemoForm& form) { form.memo->appendPlainText(QStringLiteral("three")); };
+    EXPECT_TRUE(grid.ShowMemo(2));
+    EXPECT_FALSE(rich);
+    t.query.Post();
+    EXPECT_EQ(::stored(t.path, "Plain").at(0), "one\r\ntwo\r\nthree");
 }
 
 // The memo window keeps its font and the three properties in the grid's
