@@ -72,8 +72,7 @@ public:
     // Handlers (public so tests and the main window can drive them).
     void actStructRefreshExecute();
     void actStructReloadDataExecute();
-    // Writes the exported text to a file the user chooses; false when the
-    // user cancelled.
+    // Expands the whole tree and opens the export dialog on it.
     void actStructExportExecute();
     void tvStructClick();
     // The tree item of a node, or nullptr.

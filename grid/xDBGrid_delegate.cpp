@@ -178,7 +178,6 @@ bool TxDBGridDelegate::paintLookCell(QPainter* painter, QStyleOptionViewItem& op
     (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
     const QColor textColour = opt.palette.color(
         opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
-    const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
     if (markup) {
         DrawMarkupCellText(painter, opt.rect, opt.font, textColour, text, opt.displayAlignment);
         return true;
@@ -200,7 +199,7 @@ bool TxDBGridDelegate::paintLookCell(QPainter* painter, QStyleOptionViewItem& op
     DrawDataBar(painter, opt.rect, fraction, *dataBar);
     painter->setFont(opt.font);
     painter->setPen(textColour);
-    painter->drawText(textRect, int(opt.displayAlignment | Qt::AlignVCenter),
+    painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(opt.displayAlignment | Qt::AlignVCenter),
                       DataBarText(dataBar->TextKind, text, fraction));
     return true;
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QModelIndex>
-#include <vector>
 
 #include "io/export_source.h"
 
