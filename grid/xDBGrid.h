@@ -118,6 +118,9 @@ public:
     QColor TitleGradientStart = QColor(255, 255, 255);
     QColor TitleGradientEnd = QColor(214, 214, 214);
     QColor TitleFontColor;  // invalid: the window text colour
+    // The colour of the cell lines; invalid: the style's own.
+    QColor DataRowLineColor() const { return lineColour_; }
+    void SetDataRowLineColor(const QColor& colour);
     // FieldsAsBoolean lives in the model (gridModel()->FieldsAsBoolean).
     QStringList FieldsFilterButton;
     QStringList FieldsFilterMapping;  // FIELD=OTHER
@@ -435,6 +438,7 @@ protected:
 
 private:
     TGridLookStyles lookStyle_ = grs_Default;
+    QColor lineColour_;
     int titleLines_ = 1;
     int rowLines_ = 1;
     friend class TxDBGridHeader;

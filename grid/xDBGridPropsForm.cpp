@@ -24,6 +24,13 @@
 #include "kit/xdlg.h"
 #include "kit/xdlg_service.h"
 
+namespace {
+
+// The line colour box shows this colour for "no colour of its own".
+const QColor kNoLineColour(240, 240, 240);
+
+}  // namespace
+
 TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     : QDialog(parent), grid_(grid) {
     setWindowTitle(QStringLiteral("Table properties"));
@@ -37,6 +44,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     auto* lbRowLines = new QLabel(QStringLiteral("Data row height:"), look);
     chLines = new QCheckBox(QStringLiteral("Show horizontal lines"), look);
     chDotted = new QCheckBox(QStringLiteral("Dotted line"), look);
+    cbLineColor = NewColourCombo(look, false);
     chColoredRows = new QCheckBox(QStringLiteral("Colored even rows"), look);
     cbOddRowColor = NewColourCombo(look, false);
     chActiveRow = new QCheckBox(QStringLiteral("Colored active row"), look);
@@ -72,7 +80,10 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     lbRowLines->setVisible(contentInCells);
     eRowLines->setVisible(contentInCells);
     lookLayout->addWidget(chLines, 0, 0);
-    lookLayout->addWidget(chDotted, 0, 1);
+    auto* lineLook = new QHBoxLayout;
+    lineLook->addWidget(chDotted);
+    lineLook->addWidget(cbLineColor, 1);
+    lookLayout->addLayout(lineLook, 0, 1);
     lookLayout->addWidget(chColoredRows, 1, 0);
     lookLayout->addWidget(cbOddRowColor, 1, 1);
     lookLayout->addWidget(chActiveRow, 2, 0);
@@ -144,7 +155,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
                            chFilteredFont, chTitleGradient, chMemoPreview, chConditions, chFunnel,
                            chTextBar, chFilterPanel})
         connect(box, &QCheckBox::toggled, this, changed);
-    for (QComboBox* combo : {cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
+    for (QComboBox* combo : {cbLineColor, cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
                              cbGradientFrom, cbGradientTo})
         connect(combo, &QComboBox::activated, this, changed);
     connect(eTitleLines, &QSpinBox::valueChanged, this, [this](int lines) {
@@ -209,6 +220,7 @@ void TxDBGridPropsForm::readGrid() {
     eRowLines->setValue(grid_->RowLines());
     chLines->setChecked(grid_->showGrid());
     chDotted->setChecked(grid_->gridStyle() == Qt::DotLine);
+    SetComboColour(cbLineColor, grid_->DataRowLineColor().isValid() ? grid_->DataRowLineColor() : kNoLineColour);
     chActiveRowGradient->setChecked(options.Appearance.ActiveRowGradient);
     chTitleGradient->setChecked(grid_->TitleGradient);
     SetComboColour(cbGradientFrom, grid_->TitleGradientStart);
@@ -247,6 +259,9 @@ void TxDBGridPropsForm::apply() {
     TOptionsEx2& options = grid_->OptionsEx2;
     grid_->setShowGrid(chLines->isChecked());
     grid_->setGridStyle(chDotted->isChecked() ? Qt::DotLine : Qt::SolidLine);
+    // Solid lines in the "none" colour are the style's own lines.
+    const QColor lineColour = ComboColour(cbLineColor);
+    grid_->SetDataRowLineColor(!chDotted->isChecked() && lineColour == kNoLineColour ? QColor() : lineColour);
     options.Appearance.ActiveRowGradient = chActiveRowGradient->isChecked();
     grid_->TitleGradient = chTitleGradient->isChecked();
     if (ComboColour(cbGradientFrom).isValid()) grid_->TitleGradientStart = ComboColour(cbGradientFrom);

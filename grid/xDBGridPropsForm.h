@@ -24,6 +24,7 @@ public:
     QSpinBox* eRowLines = nullptr;  // shown only while cells show memo or picture content
     QCheckBox* chLines = nullptr;
     QCheckBox* chDotted = nullptr;
+    QComboBox* cbLineColor = nullptr;
     QCheckBox* chColoredRows = nullptr;
     QComboBox* cbOddRowColor = nullptr;
     QCheckBox* chActiveRow = nullptr;

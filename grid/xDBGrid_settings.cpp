@@ -93,6 +93,8 @@ void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section)
                       storedColour(model.FontColorFiltered));
     file.writeInteger(section, QStringLiteral("BkColor"), storedColour(gridBackground(grid)));
     file.writeBool(section, QStringLiteral("RowLines"), grid.showGrid());
+    file.writeBool(section, QStringLiteral("RowDataDotLine"), grid.gridStyle() == Qt::DotLine);
+    file.writeInteger(section, QStringLiteral("RowDataLineColor"), storedColour(grid.DataRowLineColor()));
     file.writeBool(section, QStringLiteral("FilterButtons"), grid.OptionsEx2.Filters.FunnelBtn);
     file.writeBool(section, QStringLiteral("FilterBar"), grid.OptionsEx2.Filters.TextBar);
     file.writeBool(section, QStringLiteral("FilterPanel"), grid.OptionsEx2.Filters.FilterPanel);
@@ -141,6 +143,10 @@ void readState(TxDBGrid& grid, const SettingsFile& file, const QString& section)
                                          : QApplication::palette().color(QPalette::Base));
     grid.viewport()->setPalette(palette);
     grid.setShowGrid(file.readBool(section, QStringLiteral("RowLines"), grid.showGrid()));
+    grid.setGridStyle(file.readBool(section, QStringLiteral("RowDataDotLine"), grid.gridStyle() == Qt::DotLine)
+                          ? Qt::DotLine
+                          : Qt::SolidLine);
+    grid.SetDataRowLineColor(readColour(file, section, QStringLiteral("RowDataLineColor"), grid.DataRowLineColor()));
     o.Filters.FunnelBtn =
         file.readBool(section, QStringLiteral("FilterButtons"), o.Filters.FunnelBtn);
     o.Filters.TextBar = file.readBool(section, QStringLiteral("FilterBar"), o.Filters.TextBar);

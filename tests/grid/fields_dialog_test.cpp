@@ -15,6 +15,7 @@
 #include "grid/xDBFieldsForm.h"
 #include "grid/xDBGridPropsForm.h"
 #include "grid/xDBGrid_colour_combo.h"
+#include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_settings.h"
 #include "grid_test_support.h"
 #include "kit/xdlg_scripted.h"
@@ -170,6 +171,21 @@ TEST_F(FieldsDialogTest, LookStylesAndHeightsActAtOnceAndAreKept) {
     EXPECT_TRUE(grid.OptionsEx2.Appearance.ActiveRowGradient);
     form.chDotted->setChecked(true);
     EXPECT_EQ(grid.gridStyle(), Qt::DotLine);
+    // The line colour box: its "none" colour is a colour for dotted lines
+    // and the style's own lines for solid ones; a colour is drawn in the
+    // lines, and the style's background stays.
+    EXPECT_EQ(ComboColour(form.cbLineColor), QColor(240, 240, 240));
+    EXPECT_EQ(grid.DataRowLineColor(), QColor(240, 240, 240));
+    form.chDotted->setChecked(false);
+    EXPECT_FALSE(grid.DataRowLineColor().isValid());
+    SetComboColour(form.cbLineColor, QColor(255, 0, 0));
+    emit form.cbLineColor->activated(form.cbLineColor->currentIndex());
+    EXPECT_EQ(grid.DataRowLineColor(), QColor(255, 0, 0));
+    const QRect cell = grid.visualRect(grid.gridModel()->index(0, 1));
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(cell.right() + 1, cell.center().y()), QColor(255, 0, 0));
+    EXPECT_EQ(grid.viewport()->palette().color(QPalette::Base), QColor(240, 243, 248));
+    form.chDotted->setChecked(true);
     // Two title lines make the title row taller; the data row height is
     // offered only while cells show memo or picture content.
     const int oneLine = grid.horizontalHeader()->height();
@@ -196,6 +212,8 @@ TEST_F(FieldsDialogTest, LookStylesAndHeightsActAtOnceAndAreKept) {
     EXPECT_EQ(other.grid.viewport()->palette().color(QPalette::Base), QColor(240, 243, 248));
     EXPECT_EQ(other.grid.TitleLines(), 2);
     EXPECT_EQ(other.grid.RowLines(), 3);
+    EXPECT_EQ(other.grid.gridStyle(), Qt::DotLine);
+    EXPECT_EQ(other.grid.DataRowLineColor(), QColor(255, 0, 0));
 }
 
 TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
