@@ -418,18 +418,16 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
             check(worksheet_set_column_pixels(sheet, startCol + i, startCol + i,
                                               uint32_t(pictureWidths[size_t(i)]), nullptr));
     if (has(xleSetColumnWidth)) {
-        for (int i = 0; i < colCount; ++i) {
-            if (pictureWidths[size_t(i)] > 0) continue;
-            double width = widths[size_t(i)] + 2;
+        // A column as wide as its longest text, within MaxColWidth.
+        const auto fit = [&](lxw_col_t col, int characters) {
+            double width = characters + 2;
             if (MaxColWidth > 0) width = std::min<double>(width, MaxColWidth);
-            check(worksheet_set_column(sheet, startCol + i, startCol + i, width, nullptr));
-        }
-        for (size_t level = 0; level < treeWidths.size(); ++level) {
-            double width = treeWidths[level] + 2;
-            if (MaxColWidth > 0) width = std::min<double>(width, MaxColWidth);
-            const lxw_col_t col = startCol + lxw_col_t(level);
             check(worksheet_set_column(sheet, col, col, width, nullptr));
-        }
+        };
+        for (int i = 0; i < colCount; ++i)
+            if (pictureWidths[size_t(i)] == 0) fit(startCol + lxw_col_t(i), widths[size_t(i)]);
+        for (size_t level = 0; level < treeWidths.size(); ++level)
+            fit(startCol + lxw_col_t(level), treeWidths[level]);
     }
     if (has(xleSetPageSetup)) {
         if (WindowZoom > 0) worksheet_set_zoom(sheet, uint16_t(std::clamp(WindowZoom, 10, 400)));
