@@ -407,6 +407,24 @@ public:
     // Shows or hides the panel after the option changed.
     void FilterPanelChanged();
 
+    // ---- Frozen columns (OptionsEx2.FixedCell.FixedCols) ----
+    // The leading visible columns that stay in place while the others
+    // scroll sideways; fewer when they would fill the view.
+    QList<int> FrozenColumns() const;
+    int FrozenWidth() const;
+    bool IsFrozenColumn(int column) const;
+    // A column's left edge in the viewport; a frozen column's where it stays.
+    int ColumnViewportLeft(int column) const;
+    // The column at viewport position x: a frozen one over a scrolled one.
+    int ColumnAtX(int x) const;
+    // Whether x lies on the frozen strip while the columns are scrolled.
+    bool InFrozenStrip(int x) const;
+    // Draws again after FixedCols or FixedColColor changed.
+    void FixedColsChanged();
+    QModelIndex indexAt(const QPoint& pos) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // ---- Incremental search ----
     QString SearchText() const { return searchText_; }
     QLabel* SearchHint() const { return searchHint_; }
@@ -432,6 +450,9 @@ protected:
     // The base lays out headers and scroll ranges; the footer then takes
     // its strip under the data area.
     void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     // A recalculation for the footer once the present event is handled
     // (while the footer is visible).
     void scheduleFooterRecalc();
@@ -447,6 +468,7 @@ private:
     // record restored afterwards, also when `work` throws.
     void withFilterOff(bool ignoreFilter, const std::function<void()>& work);
     void syncToCurrentRecord();
+    void paintFrozenColumns(const QRegion& region);
     void setupCellConditions();
     std::optional<TCellCondValue> cellCondValue(int row, const QString& fieldName) const;
     void dataSetReset();

@@ -122,12 +122,22 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     btDataWidth = new QPushButton(QStringLiteral("Width according data length"), columns);
     btDefaultWidth = new QPushButton(QStringLiteral("Set default width"), columns);
     btColumns = new QPushButton(QStringLiteral("Edit columns..."), columns);
+    eFixedCols = new QSpinBox(columns);
+    eFixedCols->setRange(0, 50);
+    cbFixedColColor = NewColourCombo(columns, true);
+    auto* frozen = new QHBoxLayout;
+    frozen->addWidget(new QLabel(QStringLiteral("Freeze columns:"), columns));
+    frozen->addWidget(new QLabel(QStringLiteral("Count:"), columns));
+    frozen->addWidget(eFixedCols);
+    frozen->addWidget(new QLabel(QStringLiteral("Color:"), columns));
+    frozen->addWidget(cbFixedColColor, 1);
     auto* columnsLayout = new QGridLayout(columns);
     columnsLayout->addWidget(chAutoWidth, 0, 0);
     columnsLayout->addWidget(chSameWidth, 0, 1);
     columnsLayout->addWidget(btDataWidth, 1, 0);
     columnsLayout->addWidget(btDefaultWidth, 1, 1);
     columnsLayout->addWidget(btColumns, 2, 0);
+    columnsLayout->addLayout(frozen, 3, 0, 1, 2);
 
     btDefault = new QPushButton(QStringLiteral("Set default properties"), this);
     btClose = new QPushButton(QStringLiteral("Close"), this);
@@ -156,7 +166,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
                            chTextBar, chFilterPanel})
         connect(box, &QCheckBox::toggled, this, changed);
     for (QComboBox* combo : {cbLineColor, cbOddRowColor, cbActiveRowColor, cbFilteredColor, cbBackground,
-                             cbGradientFrom, cbGradientTo})
+                             cbGradientFrom, cbGradientTo, cbFixedColColor})
         connect(combo, &QComboBox::activated, this, changed);
     connect(eTitleLines, &QSpinBox::valueChanged, this, [this](int lines) {
         if (!reading_) grid_->SetTitleLines(lines);
@@ -164,6 +174,7 @@ TxDBGridPropsForm::TxDBGridPropsForm(TxDBGrid* grid, QWidget* parent)
     connect(eRowLines, &QSpinBox::valueChanged, this, [this](int lines) {
         if (!reading_) grid_->SetRowLines(lines);
     });
+    connect(eFixedCols, &QSpinBox::valueChanged, this, changed);
     // A style sets the colours at once, and the gradient drawing style.
     connect(cbStyle, &QComboBox::activated, this, [this](int index) {
         if (reading_) return;
@@ -244,6 +255,8 @@ void TxDBGridPropsForm::readGrid() {
     chFooterSums->setChecked(grid_->FooterRow.FooterVisible);
     chAutoWidth->setChecked(grid_->ColumnWidth() == cwAutoWidth);
     chSameWidth->setChecked(grid_->ColumnWidth() == cwSameWidth);
+    eFixedCols->setValue(options.FixedCell.FixedCols);
+    SetComboColour(cbFixedColColor, options.FixedCell.FixedColColor);
     for (auto [box, combo] :
          {std::pair{chColoredRows, cbOddRowColor}, std::pair{chActiveRow, cbActiveRowColor},
           std::pair{chFilteredFont, cbFilteredColor}})
@@ -294,6 +307,9 @@ void TxDBGridPropsForm::apply() {
     }
     if (chFooterSums->isChecked() != grid_->FooterRow.FooterVisible)
         ShowFooterSums(grid_, chFooterSums->isChecked());
+    options.FixedCell.FixedCols = eFixedCols->value();
+    options.FixedCell.FixedColColor = ComboColour(cbFixedColColor);
+    grid_->FixedColsChanged();
     // The title row's height follows the filter bar.
     QMetaObject::invokeMethod(grid_, "updateGeometries");
     grid_->gridHeader()->viewport()->update();

@@ -2,7 +2,8 @@
 // the grid at once: lines, coloured even rows, the active row's colour and
 // gradient, the font colour of filtered records, the title gradient, the
 // look styles, the background, the fonts, cell conditions,
-// the filter aids in the titles, column widths, memo previews, and the
+// the filter aids in the titles, column widths, frozen columns, memo
+// previews, and the
 // fields dialog ("Edit columns...").
 #pragma once
 
@@ -49,6 +50,9 @@ public:
     QPushButton* btDataWidth = nullptr;
     QPushButton* btDefaultWidth = nullptr;
     QPushButton* btColumns = nullptr;
+    // "Freeze columns:": how many leading columns stay in place, and their colour.
+    QSpinBox* eFixedCols = nullptr;
+    QComboBox* cbFixedColColor = nullptr;
     QCheckBox* chMemoPreview = nullptr;
     // A footer row with the sums of the number columns, kept up to date.
     QCheckBox* chFooterSums = nullptr;

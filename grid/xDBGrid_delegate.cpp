@@ -51,6 +51,12 @@ void TxDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     TCellFormat format;
     const QVariant modelBackground = index.data(Qt::BackgroundRole);
     if (modelBackground.isValid()) format.Background = modelBackground.value<QColor>();
+    // Frozen columns have a background of their own when one is set.
+    if (const QColor frozen = grid_->OptionsEx2.FixedCell.FixedColColor;
+        frozen.isValid() && grid_->IsFrozenColumn(index.column())) {
+        format.Background = frozen;
+        opt.backgroundBrush = frozen;
+    }
     format.FontColor = opt.palette.color(QPalette::Text);
     const TCellFormat before = format;
     grid_->GetCellParams(index.row(), index.column(), format, currentCell);

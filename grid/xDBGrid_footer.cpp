@@ -73,10 +73,16 @@ void TxDBGridFooter::paintEvent(QPaintEvent*) {
     if (indicator.isValid())
         drawCell(indicator, footer.FixedColText, base, colours.color(QPalette::ButtonText),
                  Qt::AlignLeft, colours.color(QPalette::Button));
+    // Frozen cells are drawn last: scrolled ones pass under them.
     QHeaderView* header = grid_->horizontalHeader();
+    const QList<int> frozen = grid_->FrozenColumns();
+    QList<int> order;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        if (header->isSectionHidden(column)) continue;
+        if (!header->isSectionHidden(column) && !frozen.contains(column)) order << column;
+    }
+    order << frozen;
+    for (int column : order) {
         const QRect cell = grid_->FooterCellRect(column).translated(-origin);
         if (!cell.intersects(rect())) continue;
         const std::optional<TQueryField> field = grid_->ColumnField(column);
@@ -108,13 +114,11 @@ void TxDBGridFooter::paintEvent(QPaintEvent*) {
 }
 
 void TxDBGridFooter::mousePressEvent(QMouseEvent* event) {
-    QHeaderView* header = grid_->horizontalHeader();
-    for (int column = 0; column < header->count(); ++column) {
-        if (!header->isSectionHidden(column) &&
-            grid_->FooterCellRect(column).contains(event->position().toPoint() + pos())) {
-            if (grid_->OnFooterCellClick) grid_->OnFooterCellClick(column);
-            return;
-        }
+    const QPoint at = event->position().toPoint() + pos();
+    const int column = grid_->ColumnAtX(at.x() - grid_->viewport()->geometry().left());
+    if (column >= 0 && grid_->FooterCellRect(column).contains(at)) {
+        if (grid_->OnFooterCellClick) grid_->OnFooterCellClick(column);
+        return;
     }
     QWidget::mousePressEvent(event);
 }

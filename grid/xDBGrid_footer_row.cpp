@@ -59,7 +59,7 @@ QRect TxDBGrid::FooterCellRect(int column) const {
         return QRect(footer.left(), footer.top(), verticalHeader()->width(), footer.height());
     }
     if (column >= header_->count() || header_->isSectionHidden(column)) return {};
-    const int x = viewport()->geometry().left() + header_->sectionViewportPosition(column);
+    const int x = viewport()->geometry().left() + ColumnViewportLeft(column);
     return QRect(x, footer.top(), header_->sectionSize(column), footer.height())
         .intersected(footer);
 }

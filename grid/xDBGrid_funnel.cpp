@@ -281,7 +281,7 @@ int TxDBGridFilterForm::FindItem(const QString& text) const {
 }
 
 void TxDBGridFilterForm::place(int column) {
-    const QPoint topLeft = grid_->viewport()->mapToGlobal(QPoint(grid_->columnViewportPosition(column), 0));
+    const QPoint topLeft = grid_->viewport()->mapToGlobal(QPoint(grid_->ColumnViewportLeft(column), 0));
     const QRect gridRect(grid_->mapToGlobal(QPoint(0, 0)), grid_->size());
     int width = std::max(minimumWidth(), grid_->columnWidth(column));
     int height = std::max(minimumHeight(), gridRect.bottom() - 8 - topLeft.y());

@@ -2,10 +2,13 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionHeader>
 #include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
 
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_filter_combo.h"
@@ -39,7 +42,7 @@ QSize TxDBGridHeader::sizeHint() const {
 
 QRect TxDBGridHeader::sectionRectOf(int column) const {
     if (column < 0 || column >= count() || isSectionHidden(column)) return {};
-    return QRect(sectionViewportPosition(column), 0, sectionSize(column), viewport()->height());
+    return QRect(grid_->ColumnViewportLeft(column), 0, sectionSize(column), viewport()->height());
 }
 
 QRect TxDBGridHeader::barRect(int column) const {
@@ -69,7 +72,7 @@ QRect TxDBGridHeader::funnelRect(int column) const {
 }
 
 TxDBGridHeader::Area TxDBGridHeader::areaAt(const QPoint& pos, int* column) const {
-    const int c = logicalIndexAt(pos);
+    const int c = grid_->ColumnAtX(pos.x());
     if (column) *column = c;
     if (c < 0) return aNone;
     if (barClearRect(c).contains(pos)) return aBarClear;
@@ -145,7 +148,7 @@ void TxDBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 
-    const int offset = sectionViewportPosition(logicalIndex) - rect.left();
+    const int offset = grid_->ColumnViewportLeft(logicalIndex) - rect.left();
     const auto local = [&](QRect r) { return r.isNull() ? r : r.translated(-offset, 0); };
     const QRect funnel = local(funnelRect(logicalIndex));
     const int titleTop = grid_->OptionsEx2.Filters.TextBarTopLayout ? rect.top() + barBandHeight() : rect.top();
@@ -195,21 +198,60 @@ void TxDBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->restore();
 }
 
+void TxDBGridHeader::paintEvent(QPaintEvent* event) {
+    QHeaderView::paintEvent(event);
+    // Frozen titles over the scrolled ones, where their columns stay.
+    const QList<int> frozen = grid_->FrozenColumns();
+    if (offset() <= 0 || frozen.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.setClipRegion(event->region());
+    for (int column : frozen)
+        paintSection(&painter, QRect(sectionPosition(column), 0, sectionSize(column), viewport()->height()),
+                     column);
+}
+
+bool TxDBGridHeader::inFrozenDomain(int x) const {
+    // The strip and the grip of its right edge.
+    return grid_->InFrozenStrip(x) || grid_->InFrozenStrip(x - kGrip);
+}
+
+int TxDBGridHeader::frozenBorderAt(int x) const {
+    for (int column : grid_->FrozenColumns()) {
+        const int right = sectionPosition(column) + sectionSize(column);
+        if (std::abs(x - right) < kGrip) return column;
+    }
+    return -1;
+}
+
 void TxDBGridHeader::mousePressEvent(QMouseEvent* event) {
     int column = -1;
     const Area area = areaAt(event->position().toPoint(), &column);
     pressedColumn_ = -1;
+    pressedFrozen_ = false;
     if (event->button() == Qt::RightButton && area == aTitle && column >= 0) {
         if (QMenu* menu = grid_->TitleStatisticsMenu(column)) {
             menu->popup(event->globalPosition().toPoint());
             return;
         }
     }
+    const int x = event->position().toPoint().x();
+    // Over the frozen strip the header's own hit testing would find the
+    // scrolled sections under it: frozen titles are resized and pushed
+    // here, and not moved.
+    const bool frozen = inFrozenDomain(x);
+    if (frozen && event->button() == Qt::LeftButton) {
+        if (const int border = frozenBorderAt(x); border >= 0) {
+            resizing_ = border;
+            resizeStartX_ = x;
+            resizeStartSize_ = sectionSize(border);
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton) {
         // A press near a border resizes; leave it to the header.
-        const int x = event->position().toPoint().x();
-        const int left = sectionViewportPosition(column);
-        const bool onBorder = column >= 0 && (x - left < 4 || left + sectionSize(column) - x < 4);
+        const int left = grid_->ColumnViewportLeft(column);
+        const bool onBorder =
+            !frozen && column >= 0 && (x - left < kGrip || left + sectionSize(column) - x < kGrip);
         if (!onBorder) {
             switch (area) {
             case aBar: grid_->ShowTextFilter(column); return;
@@ -219,22 +261,54 @@ void TxDBGridHeader::mousePressEvent(QMouseEvent* event) {
                 pressedColumn_ = column;
                 pressedModifiers_ = event->modifiers();
                 pressPos_ = event->position().toPoint();
+                pressedFrozen_ = frozen;
                 break;
             default: break;
             }
         }
     }
-    QHeaderView::mousePressEvent(event);
+    if (!frozen) QHeaderView::mousePressEvent(event);
+}
+
+void TxDBGridHeader::mouseMoveEvent(QMouseEvent* event) {
+    const int x = event->position().toPoint().x();
+    if (resizing_ >= 0) {
+        resizeSection(resizing_, std::max(minimumSectionSize(), resizeStartSize_ + x - resizeStartX_));
+        return;
+    }
+    if (pressedFrozen_) return;
+    if (event->buttons() == Qt::NoButton && inFrozenDomain(x)) {
+        if (frozenBorderAt(x) >= 0)
+            setCursor(Qt::SplitHCursor);
+        else
+            unsetCursor();
+        return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void TxDBGridHeader::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int x = event->position().toPoint().x();
+    if (inFrozenDomain(x)) {
+        if (const int border = frozenBorderAt(x); border >= 0) emit sectionHandleDoubleClicked(border);
+        return;
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
 }
 
 void TxDBGridHeader::mouseReleaseEvent(QMouseEvent* event) {
+    if (resizing_ >= 0) {
+        resizing_ = -1;
+        return;
+    }
     const int pressed = pressedColumn_;
     const int movedBefore = visualIndex(pressed);
-    QHeaderView::mouseReleaseEvent(event);
+    if (!pressedFrozen_) QHeaderView::mouseReleaseEvent(event);
     pressedColumn_ = -1;
+    pressedFrozen_ = false;
     if (pressed < 0 || event->button() != Qt::LeftButton) return;
     // Only a title that was pushed, not dragged to another place, sorts.
-    const int column = logicalIndexAt(event->position().toPoint());
+    const int column = grid_->ColumnAtX(event->position().toPoint().x());
     if (column != pressed || visualIndex(pressed) != movedBefore) return;
     if ((event->position().toPoint() - pressPos_).manhattanLength() > 8) return;
     if (!grid_->OptionsEx2.FixedCell.TitleBtn) return;

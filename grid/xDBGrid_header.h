@@ -32,10 +32,23 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // How near a title's border a press resizes it.
+    static constexpr int kGrip = 4;
     QRect sectionRectOf(int column) const;
+    // While the grid is scrolled sideways: the frozen strip and its edge,
+    // and the frozen column whose right border lies at x (-1: none).
+    bool inFrozenDomain(int x) const;
+    int frozenBorderAt(int x) const;
+    int resizing_ = -1;  // the frozen column being resized
+    int resizeStartX_ = 0;
+    int resizeStartSize_ = 0;
+    bool pressedFrozen_ = false;
     TxDBGrid* grid_;
     int pressedColumn_ = -1;
     Qt::KeyboardModifiers pressedModifiers_;

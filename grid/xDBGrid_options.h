@@ -47,7 +47,10 @@ struct TOptionsFixedCell {
     QString TitleForceWrapSeparators;
     bool TitleTextCaseSeparator = true;
     bool RotateTitleText = false;
+    // Leading columns frozen against sideways scrolling, and their
+    // background (invalid: the cells' own).
     int FixedCols = 0;
+    QColor FixedColColor;
 };
 
 struct TOptionsEditors {

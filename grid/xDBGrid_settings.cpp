@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_header.h"
@@ -95,6 +96,9 @@ void saveState(const TxDBGrid& grid, SettingsFile& file, const QString& section)
     file.writeBool(section, QStringLiteral("RowLines"), grid.showGrid());
     file.writeBool(section, QStringLiteral("RowDataDotLine"), grid.gridStyle() == Qt::DotLine);
     file.writeInteger(section, QStringLiteral("RowDataLineColor"), storedColour(grid.DataRowLineColor()));
+    file.writeInteger(section, QStringLiteral("FixedColumnsCount"), grid.OptionsEx2.FixedCell.FixedCols);
+    file.writeInteger(section, QStringLiteral("FixedColumnsColor"),
+                      storedColour(grid.OptionsEx2.FixedCell.FixedColColor));
     file.writeBool(section, QStringLiteral("FilterButtons"), grid.OptionsEx2.Filters.FunnelBtn);
     file.writeBool(section, QStringLiteral("FilterBar"), grid.OptionsEx2.Filters.TextBar);
     file.writeBool(section, QStringLiteral("FilterPanel"), grid.OptionsEx2.Filters.FilterPanel);
@@ -147,6 +151,10 @@ void readState(TxDBGrid& grid, const SettingsFile& file, const QString& section)
                           ? Qt::DotLine
                           : Qt::SolidLine);
     grid.SetDataRowLineColor(readColour(file, section, QStringLiteral("RowDataLineColor"), grid.DataRowLineColor()));
+    o.FixedCell.FixedCols = std::max(
+        0, file.readInteger(section, QStringLiteral("FixedColumnsCount"), o.FixedCell.FixedCols));
+    o.FixedCell.FixedColColor =
+        readColour(file, section, QStringLiteral("FixedColumnsColor"), o.FixedCell.FixedColColor);
     o.Filters.FunnelBtn =
         file.readBool(section, QStringLiteral("FilterButtons"), o.Filters.FunnelBtn);
     o.Filters.TextBar = file.readBool(section, QStringLiteral("FilterBar"), o.Filters.TextBar);

@@ -9,12 +9,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include "grid/xDBFieldsForm.h"
 #include "grid/xDBGridPropsForm.h"
-#include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_settings.h"
 #include "grid_test_support.h"
@@ -214,6 +215,75 @@ TEST_F(FieldsDialogTest, LookStylesAndHeightsActAtOnceAndAreKept) {
     EXPECT_EQ(other.grid.RowLines(), 3);
     EXPECT_EQ(other.grid.gridStyle(), Qt::DotLine);
     EXPECT_EQ(other.grid.DataRowLineColor(), QColor(255, 0, 0));
+}
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST_F(FieldsDialogTest, FrozenColumnsStayInPlaceWhileTheOthersScroll) {
+    for (int column = 0; column < 4; ++column) grid.horizontalHeader()->resizeSection(column, 300);
+    TxDBGridPropsForm form(&grid);
+    form.eFixedCols->setValue(1);
+    SetComboColour(form.cbFixedColColor, QColor(255, 255, 0));
+    emit form.cbFixedColColor->activated(form.cbFixedColColor->currentIndex());
+    EXPECT_EQ(grid.OptionsEx2.FixedCell.FixedCols, 1);
+    EXPECT_EQ(grid.OptionsEx2.FixedCell.FixedColColor, QColor(255, 255, 0));
+    ASSERT_EQ(grid.FrozenColumns(), QList<int>{0});
+
+    // Scrolled past the whole of "Id" and "Name": "Id" stays at the left,
+    // "City" shows beside it, "Name" is under it.
+    grid.horizontalScrollBar()->setValue(400);
+    QApplication::processEvents();
+    // (The second row: the first is current and highlighted.)
+    const int y = grid.visualRect(grid.gridModel()->index(1, 0)).center().y();
+    EXPECT_EQ(grid.visualRect(grid.gridModel()->index(1, 0)).left(), 0);
+    EXPECT_EQ(grid.indexAt(QPoint(10, y)).column(), 0);
+    EXPECT_EQ(grid.indexAt(QPoint(310, y)).column(), 2);
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(290, y), QColor(255, 255, 0));  // a frozen cell's own colour
+    EXPECT_NE(shot.pixelColor(310, y), QColor(255, 255, 0));
+
+    // A click on the frozen title sorts by its column, not by the one under it.
+    TxDBGridHeader* header = grid.gridHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(20, header->titleBandHeight() / 2));
+    EXPECT_GT(grid.PosInSortField("Id"), 0);
+    EXPECT_EQ(grid.PosInSortField("Name"), 0);
+    // Its border is dragged where it is shown.
+    sendMouse(header->viewport(), QEvent::MouseButtonPress, QPoint(299, 5), Qt::LeftButton);
+    sendMouse(header->viewport(), QEvent::MouseMove, QPoint(339, 5), Qt::LeftButton);
+    sendMouse(header->viewport(), QEvent::MouseButtonRelease, QPoint(339, 5), Qt::NoButton);
+    EXPECT_EQ(header->sectionSize(0), 340);
+    EXPECT_EQ(header->sectionSize(1), 300);
+
+    // Going to a cell under the strip brings it out; going to a frozen
+    // cell leaves the columns where they are.
+    QApplication::processEvents();  // the scroll range follows the wider column
+    QScrollBar* bar = grid.horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    grid.scrollTo(grid.gridModel()->index(0, 0));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    grid.scrollTo(grid.gridModel()->index(0, 1));
+    EXPECT_EQ(grid.ColumnViewportLeft(1), grid.FrozenWidth());
+
+    // Frozen columns never fill the view.
+    form.eFixedCols->setValue(4);
+    EXPECT_EQ(grid.FrozenColumns(), (QList<int>{0, 1}));
+
+    SettingsFile file(t.dir.filePath("frozen.ini"));
+    SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
+    ASSERT_TRUE(file.save());
+    SettingsFile again(t.dir.filePath("frozen.ini"));
+    again.load();
+    GridOnTable other(kColumns, rows());
+    ReadGridSettings(other.grid, again, "DataForm.grData", TGridStoreOptions{});
+    EXPECT_EQ(other.grid.OptionsEx2.FixedCell.FixedCols, 4);
+    EXPECT_EQ(other.grid.OptionsEx2.FixedCell.FixedColColor, QColor(255, 255, 0));
 }
 
 TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
