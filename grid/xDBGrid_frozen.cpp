@@ -164,7 +164,7 @@ void TxDBGrid::paintFrozenColumns(const QRegion& region) {
         }
         for (int column : columns) {
             const int x = header_->sectionPosition(column) + header_->sectionSize(column) - 1;
-            painter.drawLine(x, 0, x, bottom - 1);
+            if (bottom > 0) painter.drawLine(x, 0, x, bottom - 1);
         }
     }
     // The strip's edge shows where scrolled columns pass under it.

@@ -9,6 +9,7 @@
 #include "db/query_value.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_model.h"
+#include "grid/xDBGrid_picture_convert.h"
 #include "kit/xdlg.h"
 
 TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* parent)
@@ -72,6 +73,12 @@ TxDBGridPictureForm::TxDBGridPictureForm(TxDBGrid* grid, int column, QWidget* pa
     connect(btEdit, &QToolButton::clicked, DBImg, [this] { DBImg->ShowEditorWindow(); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(DBImg, &TxImageZoom::PictureChanged, this, &TxDBGridPictureForm::storeField);
+    // "Convert..." (offered with DBImg->ShowConvertMenu) rewrites stored
+    // pictures; the one shown is read again afterwards.
+    DBImg->OnConvertPictures = [this](TxGraphicType kind, bool allRecords) {
+        ConvertStoredPictures(grid_, column_, kind, allRecords);
+        readField();
+    };
     btFit->setChecked(true);
     readField();
 }

@@ -351,6 +351,21 @@ QMenu* TxImageZoom::PopupMenu() {
                                        this, [this] { ShowEditorWindow(); });
     editor->setEnabled(has);
     editor->setVisible(ShowEditor != ieNone);
+    if (!convertMenu_) convertMenu_ = new QMenu(QStringLiteral("Convert..."), menu_);
+    convertMenu_->clear();
+    const auto convert = [this](TxGraphicType kind, bool all) {
+        if (OnConvertPictures) OnConvertPictures(kind, all);
+    };
+    convertMenu_->addAction(QStringLiteral("current record to JPG"), this,
+                            [convert] { convert(gtJPG, false); });
+    convertMenu_->addAction(QStringLiteral("all records to JPG"), this,
+                            [convert] { convert(gtJPG, true); });
+    convertMenu_->addSeparator();
+    convertMenu_->addAction(QStringLiteral("current record to BMP"), this,
+                            [convert] { convert(gtBMP, false); });
+    convertMenu_->addAction(QStringLiteral("all records to BMP"), this,
+                            [convert] { convert(gtBMP, true); });
+    menu_->addMenu(convertMenu_)->setVisible(ShowConvertMenu && bool(OnConvertPictures));
     menu_->addSeparator();
     QAction* fit = menu_->addAction(QStringLiteral("Zoom - to window"), this,
                                     [this] { SetAutoFit(!ReduceToFit); });

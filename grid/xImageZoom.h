@@ -83,6 +83,12 @@ public:
     // What "Store in JPG format" does.
     void ChooseJpeg(bool on);
 
+    // "Convert..." (shown with ShowConvertMenu when a handler is set): the
+    // stored pictures of the current record or of all records as JPEG or
+    // bitmap.
+    bool ShowConvertMenu = false;
+    std::function<void(TxGraphicType kind, bool allRecords)> OnConvertPictures;
+
     // The context menu, filled for the present state.
     QMenu* PopupMenu();
 
@@ -117,4 +123,5 @@ private:
     bool dragging_ = false;
     QPoint dragStart_, dragOffset_;
     QMenu* menu_ = nullptr;
+    QMenu* convertMenu_ = nullptr;
 };

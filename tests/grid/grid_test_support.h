@@ -34,7 +34,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace grid_test {
 
 // DAO type numbers of the engine's writer.
-enum DaoType { Bool = 1, Long = 4, Single = 6, Double = 7, Date = 8, Text = 10, Memo = 12 };
+enum DaoType { Bool = 1, Long = 4, Single = 6, Double = 7, Date = 8, Text = 10, Ole = 11, Memo = 12 };
 
 struct ColumnDef {
     std::string name;

@@ -3,6 +3,7 @@
 // kinds, and the grid's picture window storing a JPEG and a PNG in the OLE
 // field of a copy of an Access file and saving them back byte for byte.
 #include <QBuffer>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "common/qt_fixture_files.h"
 #include "grid/xDBGrid_cell_text.h"
+#include "grid/xDBGrid_picture_convert.h"
 #include "grid/xDBGrid_picture_form.h"
 #include "grid/xImageEditForm.h"
 #include "grid/xImageZoom.h"
@@ -380,6 +382,82 @@ TEST_F(PictureWindow, EditedPicturesGoBackIntoTheField) {
     ASSERT_TRUE(grid.ShowGraphic(column));
     query.Post();
     EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// "Convert..." over a table of pictures: refused for a field that may not
+// change; the current record alone; all records after the question, the
+// null, unreadable and already converted ones left as they are, and the
+// file still whole.
+TEST(PictureConvert, StoredPicturesBecomeTheChosenKind) {
+    const auto blob = [](const QByteArray& bytes) {
+        return jet::Value::binary(jet::Blob(bytes.begin(), bytes.end()));
+    };
+    const QByteArray jpeg = imageFile({20, 10}, "JPG");
+    const QByteArray bad("not a picture at all");
+    GridOnTable t({{"Id", Long}, {"Pic", Ole}},
+                  {{I(1), blob(imageFile({20, 10}, "PNG"))},
+                   {I(2), blob(imageFile({20, 10}, "BMP"))},
+                   {I(3), N()},
+                   {I(4), blob(bad)},
+                   {I(5), blob(jpeg)}});
+    kit::ScriptedDialogService dialogs;
+    kit::ScopedDialogService use{dialogs};
+    TxDBGrid& grid = t.grid;
+    const int column = grid.ColumnByFieldName("Pic");
+    const auto stored = [&](int row) { return grid.gridModel()->cellVariant(row, column).toByteArray(); };
+    const auto kind = [&](int row) { return DecodePicture(stored(row)).Kind; };
+
+    grid.EditingOption = false;
+    dialogs.answerMessage(mrOk);
+    EXPECT_EQ(ConvertStoredPictures(&grid, column, gtJPG, true), 0);
+    EXPECT_EQ(kind(0), gtPNG);
+    grid.EditingOption = true;
+
+    // The picture window's menu offers it when asked to.
+    grid.setCurrentIndex(grid.gridModel()->index(0, column));
+    grid.runPictureForm = [&](TxDBGridPictureForm& form) {
+        const auto convertItem = [&] {
+            for (QAction* action : form.DBImg->PopupMenu()->actions())
+                if (action->text() == "Convert...") return action;
+            return static_cast<QAction*>(nullptr);
+        };
+        EXPECT_FALSE(convertItem()->isVisible());
+        form.DBImg->ShowConvertMenu = true;
+        QAction* convert = convertItem();
+        EXPECT_TRUE(convert->isVisible());
+        EXPECT_EQ(form.DBImg->PopupMenu()->actions().indexOf(convert), 3);
+        convert->menu()->actions().at(0)->trigger();  // "current record to JPG"
+        EXPECT_EQ(form.DBImg->Kind(), gtJPG);  // shown as stored
+        return 0;
+    };
+    ASSERT_TRUE(grid.ShowGraphic(column));
+    EXPECT_EQ(kind(0), gtJPG);
+    EXPECT_EQ(kind(1), gtBMP);
+
+    // All records to bitmaps; a "No" first changes nothing.
+    dialogs.answerMessage(mrNo);
+    EXPECT_EQ(ConvertStoredPictures(&grid, column, gtBMP, true), 0);
+    EXPECT_EQ(kind(0), gtJPG);
+    grid.setCurrentIndex(grid.gridModel()->index(2, column));
+    dialogs.answerMessage(mrYes);
+    EXPECT_EQ(ConvertStoredPictures(&grid, column, gtBMP, true), 2);
+    EXPECT_EQ(grid.gridModel()->currentRow(), 2);
+    EXPECT_EQ(kind(0), gtBMP);
+    EXPECT_EQ(kind(1), gtBMP);
+    EXPECT_TRUE(stored(2).isEmpty());
+    EXPECT_EQ(stored(3), bad);
+    EXPECT_EQ(kind(4), gtBMP);
+    EXPECT_EQ(DecodePicture(stored(4)).Image.size(), QSize(20, 10));
+    // To JPEG: the bitmaps change, nothing else does.
+    dialogs.answerMessage(mrYes);
+    EXPECT_EQ(ConvertStoredPictures(&grid, column, gtJPG, true), 3);
+    EXPECT_EQ(stored(3), bad);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+
+    t.query.Close();
+    const auto file = jet::Database::open(t.path.toStdString());
+    const jet::CheckReport report = jet::checkDatabase(*file);
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
 }
 
 }  // namespace
