@@ -84,6 +84,25 @@ bool IsDataSetEditing(const TCustomQueryUDB* dataSet) {
     return dataSet && dataSet->IsEditing();
 }
 
+int DefaultDisplayWidth(DataType type, int size) {
+    switch (type) {
+        case DataType::Boolean: return 5;
+        case DataType::Byte: return 3;
+        case DataType::Integer: return 6;
+        case DataType::Long: return 11;
+        case DataType::BigInt: return 20;
+        case DataType::Currency: return 21;
+        case DataType::Single: return 15;
+        case DataType::Double: return 24;
+        case DataType::Numeric: return 31;
+        case DataType::DateTime: return 19;
+        case DataType::ExtDateTime: return 27;
+        case DataType::Guid: return 38;
+        case DataType::Text: return size > 0 ? size : 50;
+        default: return 50;
+    }
+}
+
 // ---- Operators ---------------------------------------------------------------
 
 QString GetFilterWildCard(bool forSQL) {

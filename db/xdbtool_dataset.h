@@ -23,6 +23,7 @@
 #include <QString>
 #include <optional>
 
+#include "db/db_types.h"
 #include "db/xDBComponents_UDB_query.h"
 
 // The header of the error report of a refused filter text.
@@ -49,6 +50,10 @@ bool IsDateField(const std::optional<TQueryField>& field);
 bool IsTimeField(const std::optional<TQueryField>& field);
 bool IsNumericField(const std::optional<TQueryField>& field);
 bool IsDataSetEditing(const TCustomQueryUDB* dataSet);
+// The width in characters a value of the type takes as text (`size`: the
+// characters of a text field), the width a column has in a fixed-width
+// export unless it is given one.
+int DefaultDisplayWidth(db::DataType type, int size);
 
 // ---- Operators of the filter dialect --------------------------------------------
 

@@ -11,15 +11,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid.h"
 #include "grid/xDBGrid_colour_combo.h"
 #include "grid/xDBGrid_header.h"
 #include "grid/xDBGrid_move_buttons.h"
 #include "kit/xHTMLLabel.h"
 #include "kit/xdlg.h"
+#include "kit/xdlg_service.h"
 
 TxDBFieldsForm::TxDBFieldsForm(TxDBGrid* grid, QWidget* parent) : QDialog(parent), grid_(grid) {
     setWindowTitle(QStringLiteral("Fields selection and properties"));
@@ -53,6 +56,28 @@ TxDBFieldsForm::TxDBFieldsForm(TxDBGrid* grid, QWidget* parent) : QDialog(parent
     cbColor = NewColourCombo(gbField, true);
     cbColor->setObjectName(QStringLiteral("cbColor"));
     cbColor->setToolTip(QStringLiteral("Background color"));
+    eSize = new QSpinBox(gbField);
+    eSize->setObjectName(QStringLiteral("eSize"));
+    eSize->setRange(1, 10000);
+    eSize->setToolTip(QStringLiteral("Column width for export"));
+    cbFormat = new QComboBox(gbField);
+    cbFormat->setObjectName(QStringLiteral("cbFormat"));
+    cbFormat->setEditable(true);
+    cbFormat->addItems({QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0"),
+                        QStringLiteral("#,##0.00"), QStringLiteral("d.m.yyyy"),
+                        QStringLiteral("dd.mm.yyyy"), QStringLiteral("d.mmm yy"),
+                        QStringLiteral("d.mmmm yy"), QStringLiteral("h:nn"), QStringLiteral("h:nn:ss"),
+                        QStringLiteral("h:nn AM/PM")});
+    btFont = new QPushButton(QStringLiteral("Font"), gbField);
+    btFont->setToolTip(QStringLiteral("Font size and color"));
+    connect(btFont, &QPushButton::clicked, this, [this] {
+        kit::FontRequest request;
+        request.font = font_.value_or(grid_->font());
+        if (const std::optional<QFont> chosen = kit::dialogService().chooseFont(request)) {
+            font_ = *chosen;
+            editChanged();
+        }
+    });
     lblExample = new QLabel(QStringLiteral("Example text"), gbField);
     lblExample->setAutoFillBackground(true);
     lblExample->setFrameShape(QFrame::Box);
@@ -63,16 +88,23 @@ TxDBFieldsForm::TxDBFieldsForm(TxDBGrid* grid, QWidget* parent) : QDialog(parent
     connect(eCaption, &QLineEdit::textEdited, this, &TxDBFieldsForm::editChanged);
     connect(alignments, &QButtonGroup::buttonClicked, this, &TxDBFieldsForm::editChanged);
     connect(cbColor, &QComboBox::activated, this, &TxDBFieldsForm::editChanged);
+    connect(eSize, &QSpinBox::valueChanged, this, &TxDBFieldsForm::editChanged);
+    connect(cbFormat, &QComboBox::currentTextChanged, this, &TxDBFieldsForm::editChanged);
 
     auto* fieldLayout = new QGridLayout(gbField);
     fieldLayout->addWidget(new QLabel(QStringLiteral("Caption:"), gbField), 0, 0);
     fieldLayout->addWidget(eCaption, 0, 1);
     fieldLayout->addWidget(alignment, 1, 0, 1, 2);
-    fieldLayout->addWidget(new QLabel(QStringLiteral("Column color:"), gbField), 2, 0);
-    fieldLayout->addWidget(cbColor, 2, 1);
-    fieldLayout->addWidget(lblExample, 3, 0, 1, 2);
-    fieldLayout->addWidget(btUse, 4, 1, Qt::AlignRight);
-    fieldLayout->setRowStretch(5, 1);
+    fieldLayout->addWidget(new QLabel(QStringLiteral("Size:"), gbField), 2, 0);
+    fieldLayout->addWidget(eSize, 2, 1);
+    fieldLayout->addWidget(new QLabel(QStringLiteral("Format:"), gbField), 3, 0);
+    fieldLayout->addWidget(cbFormat, 3, 1);
+    fieldLayout->addWidget(new QLabel(QStringLiteral("Column color:"), gbField), 4, 0);
+    fieldLayout->addWidget(cbColor, 4, 1);
+    fieldLayout->addWidget(btFont, 5, 1, Qt::AlignLeft);
+    fieldLayout->addWidget(lblExample, 6, 0, 1, 2);
+    fieldLayout->addWidget(btUse, 7, 1, Qt::AlignRight);
+    fieldLayout->setRowStretch(8, 1);
 
     btDefault = new QPushButton(QStringLiteral("Set default properties"), this);
     btClose = new QPushButton(QStringLiteral("Close"), this);
@@ -175,6 +207,14 @@ void TxDBFieldsForm::showEntry() {
     rbRight->setChecked(bool(alignment & Qt::AlignRight));
     rbCenter->setChecked(bool(alignment & Qt::AlignHCenter));
     SetComboColour(cbColor, look.Color);
+    const std::optional<TQueryField> field = grid_->ColumnField(column);
+    eSize->setValue(look.DisplayWidth > 0 ? look.DisplayWidth
+                    : field          ? DefaultDisplayWidth(field->DataType(), int(field->Size()))
+                                     : eSize->minimum());
+    // Display formats are for numbers and dates.
+    cbFormat->setEnabled(IsNumericField(field) || IsDateTimeField(field));
+    cbFormat->setEditText(look.Format);
+    font_ = look.Font;
     gbField->setEnabled(column >= 0);
     btUse->setEnabled(false);
     filling_ = false;
@@ -197,6 +237,12 @@ TxDBGridModel::ColumnLook TxDBFieldsForm::editedLook() const {
     else
         look.Alignment = chosen;
     look.Color = ComboColour(cbColor);
+    // The field's own width is no width of the column's.
+    look.DisplayWidth =
+        field && eSize->value() == DefaultDisplayWidth(field->DataType(), int(field->Size())) ? 0
+                                                                                              : eSize->value();
+    look.Format = cbFormat->isEnabled() ? cbFormat->currentText().trimmed() : QString();
+    look.Font = font_;
     return look;
 }
 
@@ -212,6 +258,7 @@ void TxDBFieldsForm::editChanged() {
                      look.Color.isValid() ? look.Color : grid_->palette().color(QPalette::Base));
     lblExample->setPalette(palette);
     lblExample->setAlignment((look.Alignment ? *look.Alignment : Qt::AlignLeft) | Qt::AlignVCenter);
+    lblExample->setFont(look.Font.value_or(grid_->font()));
     btUse->setEnabled(true);
 }
 

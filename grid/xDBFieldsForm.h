@@ -1,5 +1,6 @@
 // "Fields selection and properties": which columns of a grid are shown,
-// their order, and each column's title, alignment and background colour.
+// their order, and each column's title, alignment, background colour,
+// export width, display format and font.
 // Visibility and order act on the grid at once; the properties of the
 // chosen entry wait for "Use", and leaving an entry (or the dialog) with
 // changes not used asks "Use changes?" (Yes uses them, No drops them,
@@ -7,6 +8,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
+#include <optional>
 
 #include "grid/xDBGrid_model.h"
 
@@ -18,6 +21,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 class TxDBGrid;
 class TxHTMLLabel;
@@ -53,6 +57,11 @@ public:
     QRadioButton* rbRight = nullptr;
     QRadioButton* rbCenter = nullptr;
     QComboBox* cbColor = nullptr;
+    // The width in characters an export gives the column, the display
+    // format of number and date columns, and the column's font.
+    QSpinBox* eSize = nullptr;
+    QComboBox* cbFormat = nullptr;
+    QPushButton* btFont = nullptr;
     QLabel* lblExample = nullptr;
     QPushButton* btUse = nullptr;
     QPushButton* btDefault = nullptr;
@@ -76,6 +85,8 @@ private:
     int shownEntry_ = -1;
     bool filling_ = false;
     bool allChecked_ = false;
+    // The font chosen for the shown entry, not yet used.
+    std::optional<QFont> font_;
 };
 
 // Runs the dialog for `grid`.

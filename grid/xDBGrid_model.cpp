@@ -11,7 +11,9 @@
 #include "db/xdbtool_dataset.h"
 #include "grid/xDBGrid_cell_text.h"
 #include "grid/xDBGrid_field_lists.h"
+#include "kit/date_time_format.h"
 #include "kit/rich_text_rtf.h"
+#include "kit/xImprovedComps_numeric.h"
 
 TxDBGridModel::TxDBGridModel(const TOptionsEx2& options, QObject* parent)
     : QAbstractTableModel(parent), options_(options) {
@@ -157,6 +159,23 @@ QString TxDBGridModel::cellText(int row, int column) const {
     }
 }
 
+QString TxDBGridModel::shownText(int row, int column) const {
+    if (ColumnLooks.isEmpty()) return cellText(row, column);
+    const QString format = columnLook(column).Format;
+    const std::optional<TQueryField> f = field(column);
+    if (format.isEmpty() || !f || cellIsNull(row, column)) return cellText(row, column);
+    const QLocale locale;
+    if (IsNumericField(f))
+        if (const std::optional<double> number = numberAt(row, column))
+            return kit::formatFloat(*number, format, locale.decimalPoint().front(),
+                                    locale.groupSeparator().front());
+    if (IsDateField(f)) {
+        const QDateTime at = cellVariant(row, column).toDateTime();
+        if (at.isValid()) return kit::formatDateTime(at, format, locale);
+    }
+    return cellText(row, column);
+}
+
 std::optional<double> TxDBGridModel::numberAt(int row, int column) const {
     if (!field(column) || row < 0 || row >= rowCount()) return std::nullopt;
     try {
@@ -208,7 +227,7 @@ QVariant TxDBGridModel::data(const QModelIndex& index, int role) const {
         if (const std::optional<TQueryField> f = field(column))
             if (const std::optional<QString> mask = passwordMask(f->FieldName()))
                 return cellIsNull(row, column) ? QString() : *mask;
-        QString text = cellText(row, column);
+        QString text = shownText(row, column);
         if (!FieldsAsRichText.isEmpty() && kit::looksLikeRtf(text))
             if (const std::optional<TQueryField> f = field(column); f && FieldListed(FieldsAsRichText, f->FieldName()))
                 text = kit::rtfToPlainText(text);
@@ -247,6 +266,9 @@ QVariant TxDBGridModel::data(const QModelIndex& index, int role) const {
             !dataSet_->Filter().trimmed().isEmpty())
             return FontColorFiltered;
         if (const auto f = field(column); f && f->ReadOnly()) return FontColorReadOnly;
+        return {};
+    case Qt::FontRole:
+        if (const std::optional<QFont> font = columnLook(column).Font) return *font;
         return {};
     case Qt::BackgroundRole:
         if (options_.Appearance.DrawColoredRow && (row % 2) == 1) return ColorOddRow;

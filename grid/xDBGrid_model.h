@@ -21,6 +21,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <functional>
 #include <optional>
@@ -64,6 +65,9 @@ public:
     // The text a cell shows (memo fields: their whole text), by row
     // position; empty outside the data.
     QString cellText(int row, int column) const;
+    // The text a cell shows: cellText, or a number or date in its column's
+    // display format.
+    QString shownText(int row, int column) const;
     bool cellIsNull(int row, int column) const;
     // A cell's value as a number: numbers, Booleans, dates and texts that
     // read as a number; nothing for nulls and other values.
@@ -79,6 +83,12 @@ public:
         QString Caption;  // empty: the field name
         std::optional<Qt::Alignment> Alignment;
         QColor Color;  // invalid: none
+        // A display format of number and date cells (empty: none), the
+        // width in characters an export gives the column (0: the field's
+        // own), and a font of the column's own.
+        QString Format;
+        int DisplayWidth = 0;
+        std::optional<QFont> Font;
         bool operator==(const ColumnLook&) const = default;
     };
     QHash<QString, ColumnLook> ColumnLooks;

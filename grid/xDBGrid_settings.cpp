@@ -9,6 +9,7 @@
 #include "grid/xDBGrid_model.h"
 #include "settings/grid_layout_store.h"
 #include "settings/settings_file.h"
+#include "settings/settings_font_qfont.h"
 
 namespace {
 
@@ -224,6 +225,18 @@ void SaveGridSettings(const TxDBGrid& grid, SettingsFile& file, const QString& s
                     file.writeInteger(s, QStringLiteral("ColColor"), storedColour(look.Color));
                 else
                     file.deleteKey(s, QStringLiteral("ColColor"));
+                if (look.DisplayWidth > 0)
+                    file.writeInteger(s, QStringLiteral("FieldWidth"), look.DisplayWidth);
+                else
+                    file.deleteKey(s, QStringLiteral("FieldWidth"));
+                if (!look.Format.isEmpty())
+                    file.writeString(s, QStringLiteral("FieldFormat"), look.Format);
+                else
+                    file.deleteKey(s, QStringLiteral("FieldFormat"));
+                if (look.Font)
+                    writeFont(file, s, storedFontOf(*look.Font));
+                else
+                    deleteFont(file, s);
             }
         }
     }
@@ -310,6 +323,11 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
                                  : alignment == 2 ? Qt::AlignHCenter
                                                   : Qt::AlignLeft;
             look.Color = readColour(file, s, QStringLiteral("ColColor"), look.Color);
+            look.DisplayWidth =
+                std::max(0, file.readInteger(s, QStringLiteral("FieldWidth"), look.DisplayWidth));
+            look.Format = file.readString(s, QStringLiteral("FieldFormat"), look.Format);
+            if (file.valueExists(s, QStringLiteral("FontName")))
+                look.Font = readQFont(file, s, grid.font());
             model.setColumnLook(column, look);
         }
     }

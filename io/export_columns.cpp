@@ -1,5 +1,7 @@
 #include "io/export_columns.h"
 
+#include "db/xdbtool_dataset.h"
+
 using db::DataType;
 
 bool isScalarType(DataType type) {
@@ -94,22 +96,7 @@ QStringList GetFieldList(const ExportSource& source, unsigned flags) {
 }
 
 int exportDisplayWidth(const ExportColumn& column) {
-    switch (column.type) {
-        case DataType::Boolean: return 5;
-        case DataType::Byte: return 3;
-        case DataType::Integer: return 6;
-        case DataType::Long: return 11;
-        case DataType::BigInt: return 20;
-        case DataType::Currency: return 21;
-        case DataType::Single: return 15;
-        case DataType::Double: return 24;
-        case DataType::Numeric: return 31;
-        case DataType::DateTime: return 19;
-        case DataType::ExtDateTime: return 27;
-        case DataType::Guid: return 38;
-        case DataType::Text: return column.size > 0 ? column.size : 50;
-        default: return 50;
-    }
+    return column.displayWidth > 0 ? column.displayWidth : DefaultDisplayWidth(column.type, column.size);
 }
 
 ExportAlignment exportAlignment(const ExportColumn& column) {

@@ -58,6 +58,10 @@ struct ExportColumn {
     int size = 0;  // characters of a text field, bytes of others
     bool visible = true;
     bool calculated = false;
+    // The column's display format and its width in characters for a
+    // fixed-width export, when its source gives them (empty, 0: none).
+    QString displayFormat;
+    int displayWidth = 0;
     ExportCellLook look;
 };
 

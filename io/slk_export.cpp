@@ -102,8 +102,10 @@ bool TSLKExport::Execute(ExportSource& source) {
     ExportLine(QStringLiteral("P;PGeneral"));
     ExportLine(QStringLiteral("P;P") + (DefaultDateFormat.isEmpty() ? QStringLiteral("d/m/yyyy") : DefaultDateFormat));
     ExportLine(QStringLiteral("P;P") + (DefaultTimeFormat.isEmpty() ? QStringLiteral("h:mm") : DefaultTimeFormat));
-    for (const ExportColumn& c : columns)
-        ExportLine(QStringLiteral("P;P") + (isNumericType(c.type) ? numberFormat : QStringLiteral("General")));
+    for (const ExportColumn& c : columns) {
+        const QString own = c.displayFormat.isEmpty() ? numberFormat : c.displayFormat;
+        ExportLine(QStringLiteral("P;P") + (isNumericType(c.type) ? own : QStringLiteral("General")));
+    }
     if (fonts) {
         const QString font = QStringLiteral("P;F") + SetFontName;
         ExportLine(font);

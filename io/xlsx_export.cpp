@@ -210,17 +210,23 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
     for (size_t i = 0; i < columns.size(); ++i) {
         const ExportColumn& c = columns[i];
         const bool wrap = has(xleWrapMemoField) && isMemoType(c.type);
+        // A column's display format is written in the workbook's own
+        // syntax already for numbers ("0", "#", "," and "." as placeholders).
+        const bool ownFormat = has(xleSetCellFormat) && !c.displayFormat.isEmpty();
         QString numberCode;
-        if (has(xleSetCellFormat) && !DefaultNumFormat.isEmpty() &&
-            (c.type == db::DataType::Single || c.type == db::DataType::Double))
+        if (ownFormat && isNumericType(c.type))
+            numberCode = c.displayFormat;
+        else if (has(xleSetCellFormat) && !DefaultNumFormat.isEmpty() &&
+                 (c.type == db::DataType::Single || c.type == db::DataType::Double))
             numberCode = DefaultNumFormat;
         formats[i].plain = withNumberFormat(wrap, numberCode);
         if (isDateType(c.type)) {
             // Dates need a format to be seen as dates at all, whatever
             // xleSetCellFormat says.
-            formats[i].date = withNumberFormat(wrap, dateCode);
-            formats[i].dateTime = withNumberFormat(wrap, dateCode + u' ' + timeCode);
-            formats[i].time = withNumberFormat(wrap, timeCode);
+            const QString own = ownFormat ? dateFormatCodeFromDisplayFormat(c.displayFormat) : QString();
+            formats[i].date = withNumberFormat(wrap, own.isEmpty() ? dateCode : own);
+            formats[i].dateTime = withNumberFormat(wrap, own.isEmpty() ? dateCode + u' ' + timeCode : own);
+            formats[i].time = withNumberFormat(wrap, own.isEmpty() ? timeCode : own);
         }
     }
     lxw_format* titleFormat = newFormat(false);

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 
 #include "grid/xDBGrid_MS.h"
+#include "grid/xDBGrid_model.h"
 
 GridExportSource::GridExportSource(TxDBGrid& grid) : grid_(grid) {}
 
@@ -27,6 +28,9 @@ std::vector<ExportColumn> GridExportSource::columns() const {
         c.type = field->DataType();
         c.size = field->Size();
         c.look = cellLook(c.fieldName);
+        const TxDBGridModel::ColumnLook look = grid_.gridModel()->columnLook(column);
+        c.displayFormat = look.Format;
+        c.displayWidth = look.DisplayWidth;
         out.push_back(c);
     }
     return out;

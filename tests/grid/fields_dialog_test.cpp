@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,6 +101,37 @@ TEST_F(FieldsDialogTest, HidesMovesAndRetitlesColumns) {
     form.btDefault->click();
     EXPECT_EQ(shownTitles(grid), "Id,Name,Amount,City");
     EXPECT_TRUE(grid.NoSettingsStorage);
+    EXPECT_TRUE(dialogs.allAnswersUsed());
+}
+
+// "Size:", "Format:" and "Font" of an entry: the format shows numbers in
+// the grid (text columns have none), the size is the column's export width
+// unless it is the field's own, the font is the cells'.
+TEST_F(FieldsDialogTest, SizeFormatAndFontOfAColumn) {
+    TxDBFieldsForm form(&grid);
+    ASSERT_TRUE(form.SelectEntry(form.EntryOfColumn(1)));
+    EXPECT_FALSE(form.cbFormat->isEnabled());
+    EXPECT_EQ(form.eSize->value(), 50);  // the text field's characters
+    ASSERT_TRUE(form.SelectEntry(form.EntryOfColumn(2)));
+    EXPECT_TRUE(form.cbFormat->isEnabled());
+    EXPECT_EQ(form.eSize->value(), 24);  // what a double takes
+    form.cbFormat->setEditText("#,##0.00");
+    form.eSize->setValue(12);
+    QFont big = grid.font();
+    big.setPointSize(17);
+    dialogs.answerFont(big);
+    form.btFont->click();
+    EXPECT_EQ(form.lblExample->font().pointSize(), 17);
+    form.UseChanges();
+    const QModelIndex amount = grid.gridModel()->index(0, 2);
+    EXPECT_EQ(grid.gridModel()->data(amount, Qt::DisplayRole).toString(), "1.50");
+    EXPECT_EQ(grid.gridModel()->data(amount, Qt::FontRole).value<QFont>().pointSize(), 17);
+    EXPECT_EQ(grid.gridModel()->cellText(0, 2), "1.5");  // copies and exports take the value
+    EXPECT_EQ(grid.gridModel()->columnLook(2).DisplayWidth, 12);
+    // Back to the field's own width: none of the column's.
+    form.eSize->setValue(24);
+    form.UseChanges();
+    EXPECT_EQ(grid.gridModel()->columnLook(2).DisplayWidth, 0);
     EXPECT_TRUE(dialogs.allAnswersUsed());
 }
 
@@ -289,7 +321,14 @@ TEST_F(FieldsDialogTest, FrozenColumnsStayInPlaceWhileTheOthersScroll) {
 TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
     grid.SetColumnShown(1, false);
     grid.horizontalHeader()->moveSection(3, 0);
-    grid.gridModel()->setColumnLook(2, {"Sum", Qt::AlignCenter, QColor(Qt::yellow)});
+    QFont courier(QStringLiteral("Courier"), 13);
+    courier.setItalic(true);
+    grid.gridModel()->setColumnLook(2, {.Caption = "Sum",
+                                        .Alignment = Qt::AlignCenter,
+                                        .Color = QColor(Qt::yellow),
+                                        .Format = "0.000",
+                                        .DisplayWidth = 9,
+                                        .Font = courier});
     grid.horizontalHeader()->resizeSection(2, 123);
     grid.OptionsEx2.Appearance.DrawColoredRow = true;
     grid.ColorActiveRow = QColor();
@@ -310,6 +349,13 @@ TEST_F(FieldsDialogTest, StateComesBackInANewGrid) {
     EXPECT_EQ(other.grid.horizontalHeader()->sectionSize(2), 123);
     EXPECT_EQ(other.grid.gridModel()->columnLook(2).Color, QColor(Qt::yellow));
     EXPECT_EQ(other.grid.gridModel()->columnLook(2).Alignment, Qt::AlignHCenter);
+    EXPECT_EQ(other.grid.gridModel()->columnLook(2).Format, "0.000");
+    EXPECT_EQ(other.grid.gridModel()->columnLook(2).DisplayWidth, 9);
+    const std::optional<QFont> font = other.grid.gridModel()->columnLook(2).Font;
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->family(), "Courier");
+    EXPECT_EQ(font->pixelSize(), 17);  // 13 points are kept as their 17 pixels
+    EXPECT_TRUE(font->italic());
     EXPECT_TRUE(other.grid.OptionsEx2.Appearance.DrawColoredRow);
     EXPECT_FALSE(other.grid.ColorActiveRow.isValid());
     EXPECT_EQ(other.grid.TitlePopupItems, QStringList{"Total %sum"});

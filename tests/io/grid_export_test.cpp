@@ -3,11 +3,14 @@
 // their place, hidden ones left out).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 
 #include "grid/xDBGrid_MS.h"
+#include "grid/xDBGrid_model.h"
 #include "io/dialog/grid_export_source.h"
+#include "io/slk_export.h"
 #include "io/txt_export.h"
 #include "io/xlsx_export.h"
 #include "io_test_support.h"
@@ -119,6 +122,58 @@ TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
     const QList<QStringList> rows = io_test::parseCsv(csv.value(excel.ExportFile));
     ASSERT_EQ(rows.size(), 7);  // titles, five records, sums
     EXPECT_EQ(rows[1].value(4), QStringLiteral("255"));
+}
+
+// A column's display format and export width from the fields dialog: the
+// width pads the aligned text export, the format becomes the number format
+// of the workbook's and the SYLK file's column; the text export writes the
+// values themselves.
+TEST(GridExportTest, ColumnsDisplayFormatsAndWidthsGoOut) {
+    QTemporaryDir dir;
+    const QString database = io_test::makeAllKindsDatabase(dir);
+    ASSERT_FALSE(database.isEmpty());
+    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
+    TxDBGrid grid;
+    grid.SetDataSet(&q.query);
+    TxDBGridModel* model = grid.gridModel();
+    const auto setLook = [&](const char* field, const QString& format, int width) {
+        const int column = grid.ColumnByFieldName(QString::fromLatin1(field));
+        TxDBGridModel::ColumnLook look = model->columnLook(column);
+        look.Format = format;
+        look.DisplayWidth = width;
+        model->setColumnLook(column, look);
+    };
+    setLook("Measure", QStringLiteral("#,##0.00"), 14);
+    setLook("Stamp", QStringLiteral("dd.mm.yyyy"), 0);
+    setLook("Name", QString(), 6);
+    QHeaderView* header = grid.horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        const QString name = grid.ColumnField(column)->FieldName();
+        if (name != u"Name" && name != u"Measure" && name != u"Stamp") header->hideSection(column);
+    }
+    GridExportSource source(grid);
+
+    TTXTExport text;
+    text.TextApostrophe = "";
+    text.FieldSeparator = "|";
+    ASSERT_TRUE(text.Execute(source));
+    ASSERT_EQ(text.ExportResult.size(), 6);
+    EXPECT_EQ(text.ExportResult[5].section(u'|', 0, 1), QStringLiteral("plain |  12345678.125"));
+
+    TSLKExport sylk;
+    sylk.ExportFile = dir.filePath(QStringLiteral("formats.slk"));
+    ASSERT_TRUE(sylk.Execute(source));
+    QFile slk(sylk.ExportFile);
+    ASSERT_TRUE(slk.open(QIODevice::ReadOnly));
+    const QStringList slkLines = QString::fromUtf8(slk.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(slkLines.contains(QStringLiteral("P;P#,##0.00"))) << slkLines.join(u'\n').toStdString();
+
+    TxXLSExport excel;
+    excel.ExportFile = dir.filePath(QStringLiteral("formats.xlsx"));
+    ASSERT_TRUE(excel.ExportDBTable(source));
+    const QString styles = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << styles.toStdString();
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd.mm.yyyy\""))) << styles.toStdString();
 }
 
 }  // namespace
