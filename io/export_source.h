@@ -50,6 +50,16 @@ struct ExportCellLook {
     int iconSet = 0;
 };
 
+// How cells look in their source: background and text colour (0xRRGGBB;
+// none: the window's own), bold text, and for a cell whose text names a
+// colour (a colour column) that colour.
+struct ExportCellColours {
+    std::optional<uint32_t> background;
+    std::optional<uint32_t> textColour;
+    bool bold = false;
+    std::optional<uint32_t> valueColour;
+};
+
 struct ExportColumn {
     int index = 0;      // position in the source
     QString fieldName;  // the field's name
@@ -63,6 +73,8 @@ struct ExportColumn {
     QString displayFormat;
     int displayWidth = 0;
     ExportCellLook look;
+    // The column's own colours and font weight in its source.
+    ExportCellColours colours;
 };
 
 class ExportSource {
@@ -74,6 +86,9 @@ public:
     virtual size_t recordCount() const = 0;
     virtual bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) = 0;
     virtual const db::Value& value(int columnIndex) const = 0;
+    // How the visited record's cell of a column looks in the source (as it
+    // is drawn when not selected); sources without colours give none.
+    virtual ExportCellColours cellColours(int /*columnIndex*/) const { return {}; }
     // The node being visited, for tree sources (stTreeView) only.
     virtual const ExportTreeNode* treeNode() const { return nullptr; }
     // Sources that know a record selection walk only the selected records

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 #include "db/ole_picture.h"
@@ -25,15 +27,32 @@ namespace {
 
 constexpr qsizetype kMaxCellText = 32767;
 
-// The formats one column's cells take, by what the cell holds.
+// The formats one column's cells take, by what the cell holds, and the
+// number format codes and text wrapping they were made with.
 struct ColumnFormats {
     lxw_format* plain = nullptr;
     lxw_format* date = nullptr;
     lxw_format* dateTime = nullptr;
     lxw_format* time = nullptr;
+    bool wrap = false;
+    QString plainCode, dateCode, dateTimeCode, timeCode;
 };
 
-// One cell of the row buffer.
+// The colours carried over to a cell (OptionColors).
+struct CellPaint {
+    std::optional<uint32_t> background;
+    std::optional<uint32_t> text;
+    bool bold = false;
+    bool any() const { return background || text || bold; }
+    auto operator<=>(const CellPaint&) const = default;
+};
+
+// A colour as libxlsxwriter takes it: its 0 means "unset", so black has a
+// code of its own.
+lxw_color_t lxwColour(uint32_t rgb) {
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
 // A picture cell's picture as it goes into the sheet: the file the field
 // holds (a PNG, a JPEG or a bitmap, as the sheet takes them), its size in
 // pixels once scaled down into the box, and the scale.
@@ -60,10 +79,12 @@ std::optional<PicturePlacement> placePicture(const db::Value& value, int maxWidt
     return placed;
 }
 
+// One cell of the row buffer.
 struct Cell {
     enum Kind { Empty, Number, Boolean, Text, Date, DateTime, Time } kind = Empty;
     double number = 0;
     QByteArray text;  // UTF-8
+    CellPaint paint;
 };
 
 bool isWorkbookExtension(const QString& path) {
@@ -219,16 +240,58 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         else if (has(xleSetCellFormat) && !DefaultNumFormat.isEmpty() &&
                  (c.type == db::DataType::Single || c.type == db::DataType::Double))
             numberCode = DefaultNumFormat;
-        formats[i].plain = withNumberFormat(wrap, numberCode);
+        ColumnFormats& f = formats[i];
+        f.wrap = wrap;
+        f.plainCode = numberCode;
+        f.plain = withNumberFormat(wrap, numberCode);
         if (isDateType(c.type)) {
             // Dates need a format to be seen as dates at all, whatever
             // xleSetCellFormat says.
             const QString own = ownFormat ? dateFormatCodeFromDisplayFormat(c.displayFormat) : QString();
-            formats[i].date = withNumberFormat(wrap, own.isEmpty() ? dateCode : own);
-            formats[i].dateTime = withNumberFormat(wrap, own.isEmpty() ? dateCode + u' ' + timeCode : own);
-            formats[i].time = withNumberFormat(wrap, own.isEmpty() ? timeCode : own);
+            f.dateCode = own.isEmpty() ? dateCode : own;
+            f.dateTimeCode = own.isEmpty() ? dateCode + u' ' + timeCode : own;
+            f.timeCode = own.isEmpty() ? timeCode : own;
+            f.date = withNumberFormat(wrap, f.dateCode);
+            f.dateTime = withNumberFormat(wrap, f.dateTimeCode);
+            f.time = withNumberFormat(wrap, f.timeCode);
         }
     }
+    // A cell with colours of its own takes its column's format with them;
+    // each combination is made once.
+    std::map<std::tuple<size_t, int, CellPaint>, lxw_format*> painted;
+    auto formatFor = [&](size_t i, Cell::Kind kind, const CellPaint& paint) {
+        const ColumnFormats& f = formats[i];
+        const bool date = kind == Cell::Date || kind == Cell::DateTime || kind == Cell::Time;
+        lxw_format* base = kind == Cell::Date       ? f.date
+                           : kind == Cell::DateTime ? f.dateTime
+                           : kind == Cell::Time     ? f.time
+                                                    : f.plain;
+        if (!paint.any()) return base;
+        const auto key = std::make_tuple(i, date ? int(kind) : int(Cell::Number), paint);
+        if (const auto found = painted.find(key); found != painted.end()) return found->second;
+        const QString& code = kind == Cell::Date       ? f.dateCode
+                              : kind == Cell::DateTime ? f.dateTimeCode
+                              : kind == Cell::Time     ? f.timeCode
+                                                       : f.plainCode;
+        lxw_format* own = withNumberFormat(f.wrap, code);
+        if (paint.background) format_set_bg_color(own, lxwColour(*paint.background));
+        if (paint.text) format_set_font_color(own, lxwColour(*paint.text));
+        if (paint.bold) format_set_bold(own);
+        painted.emplace(key, own);
+        return own;
+    };
+    // The colour rules: a source's background where it is not the window's
+    // (white), its text colour where it is not the window text's (black)
+    // and its bold text go to the cell as OptionColors says.
+    const bool toBackground = (OptionColors & xleSetBkColor) != 0;
+    const bool toFont = (OptionColors & xleSetFontColor) != 0;
+    const auto applyColours = [&](CellPaint& paint, const ExportCellColours& colours) {
+        if (toBackground && colours.background && *colours.background != 0xFFFFFFu)
+            paint.background = colours.background;
+        if (toFont && colours.textColour && *colours.textColour != 0u) paint.text = colours.textColour;
+        if (toFont && colours.bold) paint.bold = true;
+    };
+    const bool cellColours = (OptionColors & (xleUseCellsColor | xleUseCellValueColor)) != 0;
     lxw_format* titleFormat = newFormat(false);
     lxw_format* sumFormat = newFormat(false);
     if (has(xleBoldTitles)) {
@@ -296,6 +359,19 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
                 const db::Value& value = source.value(c.index);
                 Cell& cell = buffer[i];
                 cell = Cell{};
+                if (!isPictureType(c.type)) {
+                    if (OptionColors & xleUseColumnsColor) applyColours(cell.paint, c.colours);
+                    if (cellColours) {
+                        const ExportCellColours colours = source.cellColours(c.index);
+                        if (OptionColors & xleUseCellsColor) applyColours(cell.paint, colours);
+                        if ((OptionColors & xleUseCellValueColor) && colours.valueColour) {
+                            if (toBackground) cell.paint.background = colours.valueColour;
+                            else if (toFont) cell.paint.text = colours.valueColour;
+                            // The colour stands for the text.
+                            if (OptionColors & xleHideText) continue;
+                        }
+                    }
+                }
                 const db::ValueKind kind = db::valueKind(value);
                 if (kind == db::ValueKind::Null) continue;
                 if (isPictureType(c.type)) {
@@ -372,17 +448,17 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
             for (size_t i = 0; i < columns.size(); ++i) {
                 const Cell& cell = buffer[i];
                 const lxw_col_t col = startCol + lxw_col_t(i);
-                const ColumnFormats& f = formats[i];
+                lxw_format* f = formatFor(i, cell.kind, cell.paint);
                 switch (cell.kind) {
                     case Cell::Empty:
-                        if (has(xleSetCellBorders)) check(worksheet_write_blank(sheet, row, col, f.plain));
+                        if (has(xleSetCellBorders) || cell.paint.any()) check(worksheet_write_blank(sheet, row, col, f));
                         break;
-                    case Cell::Number: check(worksheet_write_number(sheet, row, col, cell.number, f.plain)); break;
-                    case Cell::Boolean: check(worksheet_write_boolean(sheet, row, col, int(cell.number), f.plain)); break;
-                    case Cell::Text: check(worksheet_write_string(sheet, row, col, cell.text.constData(), f.plain)); break;
-                    case Cell::Date: check(worksheet_write_number(sheet, row, col, cell.number, f.date)); break;
-                    case Cell::DateTime: check(worksheet_write_number(sheet, row, col, cell.number, f.dateTime)); break;
-                    case Cell::Time: check(worksheet_write_number(sheet, row, col, cell.number, f.time)); break;
+                    case Cell::Number: check(worksheet_write_number(sheet, row, col, cell.number, f)); break;
+                    case Cell::Boolean: check(worksheet_write_boolean(sheet, row, col, int(cell.number), f)); break;
+                    case Cell::Text: check(worksheet_write_string(sheet, row, col, cell.text.constData(), f)); break;
+                    case Cell::Date:
+                    case Cell::DateTime:
+                    case Cell::Time: check(worksheet_write_number(sheet, row, col, cell.number, f)); break;
                 }
             }
             ++row;

@@ -51,6 +51,20 @@ enum TXLSExportOption : unsigned {
     xleNumericFieldAsFloat = 1u << 19,
 };
 
+// Which colours of the source a workbook carries over (bits 0 to 5): the
+// columns' colours and fonts, each cell's as the source draws it, and for
+// colour columns the colour their text names; each goes to the cells'
+// background and/or font; a cell whose named colour was found can lose its
+// text.
+enum TXLSExportColor : unsigned {
+    xleUseColumnsColor = 1u << 0,
+    xleUseCellsColor = 1u << 1,
+    xleUseCellValueColor = 1u << 2,
+    xleSetBkColor = 1u << 3,
+    xleSetFontColor = 1u << 4,
+    xleHideText = 1u << 5,
+};
+
 enum TXLSVerticalAlignment { vaNone, vaTop, vaCenter, vaBottom };
 
 class TxXLSExport {
@@ -76,6 +90,7 @@ public:
     int PictureMaxHeight = 200;
     int PictureCellMargin = 5;
     unsigned Options = 9005;
+    unsigned OptionColors = 0;  // TXLSExportColor bits
     bool ExportStructureOnly = false;
     bool UseDisableControl = true;
     TActionAfter ActionAfter = aaShow;

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 
 #include "grid/xDBGrid_MS.h"
+#include "grid/xDBGrid_field_lists.h"
 #include "grid/xDBGrid_model.h"
+#include "kit/colour_names.h"
 
 GridExportSource::GridExportSource(TxDBGrid& grid) : grid_(grid) {}
 
@@ -31,6 +33,8 @@ std::vector<ExportColumn> GridExportSource::columns() const {
         const TxDBGridModel::ColumnLook look = grid_.gridModel()->columnLook(column);
         c.displayFormat = look.Format;
         c.displayWidth = look.DisplayWidth;
+        if (look.Color.isValid()) c.colours.background = look.Color.rgb() & 0xFFFFFFu;
+        c.colours.bold = look.Font && look.Font->bold();
         out.push_back(c);
     }
     return out;
@@ -54,6 +58,39 @@ ExportCellLook GridExportSource::cellLook(const QString& fieldName) const {
                                                          : kFourRatings;
     }
     return look;
+}
+
+int GridExportSource::gridColumnOf(int fieldIndex) const {
+    for (int column = 0; column < grid_.gridModel()->columnCount(); ++column)
+        if (const std::optional<TQueryField> field = grid_.ColumnField(column);
+            field && int(field->Index()) == fieldIndex)
+            return column;
+    return -1;
+}
+
+ExportCellColours GridExportSource::cellColours(int columnIndex) const {
+    ExportCellColours colours;
+    const int column = gridColumnOf(columnIndex);
+    TxDBGridModel* model = grid_.gridModel();
+    const int row = model->currentRow();
+    if (column < 0 || row < 0) return colours;
+    const QModelIndex index = model->index(row, column);
+    TCellFormat format;
+    format.Background = model->data(index, Qt::BackgroundRole).value<QColor>();
+    format.FontColor = model->data(index, Qt::ForegroundRole).value<QColor>();
+    format.Bold = model->columnLook(column).Font.value_or(QFont()).bold();
+    if (auto* selecting = qobject_cast<TxDBGrid_MS*>(&grid_))
+        selecting->GetCellParamsAsNotSelected(row, column, format, false);
+    else
+        grid_.GetCellParams(row, column, format, false);
+    if (format.Background.isValid()) colours.background = format.Background.rgb() & 0xFFFFFFu;
+    if (format.FontColor.isValid()) colours.textColour = format.FontColor.rgb() & 0xFFFFFFu;
+    colours.bold = format.Bold;
+    const std::optional<TQueryField> field = grid_.ColumnField(column);
+    if (field && FieldListed(grid_.FieldsAsColor, field->FieldName()))
+        if (const std::optional<QColor> named = kit::colourFromText(model->cellText(row, column).trimmed()))
+            colours.valueColour = named->rgb() & 0xFFFFFFu;
+    return colours;
 }
 
 std::optional<std::vector<size_t>> GridExportSource::selectedPositions() const {

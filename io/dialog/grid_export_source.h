@@ -26,12 +26,17 @@ public:
     bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) override;
     const db::Value& value(int columnIndex) const override;
     void setSelectedOnly(bool selectedOnly) override { selectedOnly_ = selectedOnly; }
+    // The cell as the grid draws it unselected: the row's and column's
+    // colours, cell conditions, and for colour columns the colour named.
+    ExportCellColours cellColours(int columnIndex) const override;
 
 private:
     // The positions of the selected records, when only they are exported.
     std::optional<std::vector<size_t>> selectedPositions() const;
     // The look of the field's cells that a workbook can carry over.
     ExportCellLook cellLook(const QString& fieldName) const;
+    // The grid column showing the query's field `fieldIndex` (-1: none).
+    int gridColumnOf(int fieldIndex) const;
     TxDBGrid& grid_;
     bool selectedOnly_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "kit/colour_names.h"
 #include "kit/xStringGridEd.h"
 
 namespace {
@@ -41,6 +42,8 @@ std::vector<ExportColumn> StringGridExportSource::columns() const {
         column.caption = !title.isEmpty() ? title : grid_.Cells(c, 0);
         column.type = typeOf(described ? columns[size_t(c)].DataType : sgdText);
         column.size = 255;
+        if (described && columns[size_t(c)].Color.isValid())
+            column.colours.background = columns[size_t(c)].Color.rgb() & 0xFFFFFFu;
         out.push_back(column);
     }
     return out;
@@ -77,11 +80,30 @@ db::Value StringGridExportSource::cellValue(int col, int row) const {
 bool StringGridExportSource::scan(bool, const std::function<bool(size_t recIdx)>& visit) {
     size_t recIdx = 0;
     for (int row = grid_.core().FixedRows(); row < grid_.RowCount(); ++row) {
+        currentRow_ = row;
         current_.clear();
         for (int c = 0; c < grid_.ColCount(); ++c) current_.push_back(cellValue(c, row));
-        if (!visit(++recIdx)) return false;
+        if (!visit(++recIdx)) {
+            currentRow_ = -1;
+            return false;
+        }
     }
+    currentRow_ = -1;
     return true;
+}
+
+ExportCellColours StringGridExportSource::cellColours(int columnIndex) const {
+    ExportCellColours colours;
+    if (currentRow_ < 0 || columnIndex < 0 || columnIndex >= grid_.ColCount()) return colours;
+    const kit::CellParams params = grid_.itemModel().cellParams(columnIndex, currentRow_, grid_.font(), false);
+    if (params.background.isValid()) colours.background = params.background.rgb() & 0xFFFFFFu;
+    if (params.fontColor.isValid()) colours.textColour = params.fontColor.rgb() & 0xFFFFFFu;
+    colours.bold = params.font.bold();
+    auto& columns = grid_.Columns();
+    if (columnIndex < int(columns.size()) && columns[size_t(columnIndex)].ButtonStyle == sgbDropDownColor)
+        if (const std::optional<QColor> named = kit::colourFromText(grid_.Cells(columnIndex, currentRow_).trimmed()))
+            colours.valueColour = named->rgb() & 0xFFFFFFu;
+    return colours;
 }
 
 const db::Value& StringGridExportSource::value(int columnIndex) const {

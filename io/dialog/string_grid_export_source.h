@@ -21,9 +21,13 @@ public:
     size_t recordCount() const override;
     bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) override;
     const db::Value& value(int columnIndex) const override;
+    // The visited row's cell as the grid draws it, and for a colour column
+    // (a colour drop-down) the colour its text names.
+    ExportCellColours cellColours(int columnIndex) const override;
 
 private:
     db::Value cellValue(int col, int row) const;
     TxStringGridEd& grid_;
     std::vector<db::Value> current_;
+    int currentRow_ = -1;
 };

@@ -14,6 +14,7 @@
 #include "io/txt_export.h"
 #include "io/xlsx_export.h"
 #include "io_test_support.h"
+#include "xlsx_cell_style.h"
 #include "table_source.h"
 #include "zip_entries.h"
 
@@ -174,6 +175,74 @@ TEST(GridExportTest, ColumnsDisplayFormatsAndWidthsGoOut) {
     const QString styles = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << styles.toStdString();
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd.mm.yyyy\""))) << styles.toStdString();
+}
+
+// OptionColors: a column's colour and bold font, the row colours the grid
+// draws (over the column's), and a colour column's named colours as
+// backgrounds whose texts are left out; an unknown name keeps its text.
+TEST(GridExportTest, ColoursGoOverAsOptionColorsSays) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("shades.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Id,Name,Shade\n1,a,Red\n2,b,Lime\n3,c,bogus\n");
+    }
+    const QString database = dir.filePath(QStringLiteral("shades.accdb"));
+    ASSERT_EQ(io_test::runCli({QStringLiteral("create"), database, QStringLiteral("--version"), QStringLiteral("128")}), 0);
+    ASSERT_EQ(io_test::runCli({QStringLiteral("load"), database, QStringLiteral("Shades"), csv,
+                               QStringLiteral("--columns"),
+                               QStringLiteral("Id Long, Name Text(10), Shade Text(20)")}),
+              0);
+    io_test::QueryOnFile q(database, QStringLiteral("Shades"));
+    TxDBGrid grid;
+    grid.SetDataSet(&q.query);
+    TxDBGridModel* model = grid.gridModel();
+    TxDBGridModel::ColumnLook look;
+    look.Color = QColor(255, 255, 0);
+    QFont bold;
+    bold.setBold(true);
+    look.Font = bold;
+    model->setColumnLook(grid.ColumnByFieldName(QStringLiteral("Name")), look);
+    grid.OptionsEx2.Appearance.DrawColoredRow = true;
+    model->ColorOddRow = QColor(200, 200, 255);
+    grid.FieldsAsColor = {QStringLiteral("Shade")};
+    GridExportSource source(grid);
+
+    const auto exportWith = [&](unsigned colours, const QString& name) {
+        TxXLSExport excel;
+        excel.ExportFile = dir.filePath(name);
+        excel.OptionColors = colours;
+        EXPECT_TRUE(excel.ExportDBTable(source)) << excel.ErrorText().toStdString();
+        const QMap<QString, QByteArray> zip = io_test::zipEntries(excel.ExportFile);
+        return std::pair(QString::fromUtf8(zip.value("xl/worksheets/sheet1.xml")),
+                         QString::fromUtf8(zip.value("xl/styles.xml")));
+    };
+    const auto [sheet, styles] =
+        exportWith(xleUseColumnsColor | xleUseCellsColor | xleUseCellValueColor | xleSetBkColor |
+                       xleSetFontColor | xleHideText,
+                   QStringLiteral("colours.xlsx"));
+    // Columns A Id, B Name, C Shade; records in rows 2 to 4.
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "B2").fill, "FFFFFF00");
+    EXPECT_TRUE(io_test::cellStyle(sheet, styles, "B2").bold);
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "B3").fill, "FFC8C8FF");  // the odd row's colour wins
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "A3").fill, "FFC8C8FF");
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "A2").fill, "");
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "C2").fill, "FFFF0000");
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "C3").fill, "FF00FF00");
+    EXPECT_FALSE(sheet.contains(QStringLiteral(">Red<")));  // the colour stands for it
+    EXPECT_TRUE(sheet.contains(QStringLiteral(">bogus<")));
+    EXPECT_EQ(io_test::cellStyle(sheet, styles, "C4").fill, "");
+
+    // Named colours to the font instead, texts kept; no colours at all
+    // without the options.
+    const auto [fontSheet, fontStyles] =
+        exportWith(xleUseCellValueColor | xleSetFontColor, QStringLiteral("fonts.xlsx"));
+    EXPECT_EQ(io_test::cellStyle(fontSheet, fontStyles, "C2").fontColour, "FFFF0000");
+    EXPECT_EQ(io_test::cellStyle(fontSheet, fontStyles, "C2").fill, "");
+    EXPECT_TRUE(fontSheet.contains(QStringLiteral(">Red<")));
+    const auto [plainSheet, plainStyles] = exportWith(0, QStringLiteral("plain.xlsx"));
+    for (const char* ref : {"B2", "B3", "C2"}) EXPECT_EQ(io_test::cellStyle(plainSheet, plainStyles, ref).fill, "") << ref;
 }
 
 }  // namespace
