@@ -55,3 +55,8 @@ bool DatasetExportSource::scan(bool useDisableControl,
 const db::Value& DatasetExportSource::value(int columnIndex) const {
     return query_.Fields(static_cast<size_t>(columnIndex)).Value();
 }
+
+bool RecordViewExportSource::scan(bool, const std::function<bool(size_t recIdx)>& visit) {
+    if (recordCount() == 0) return true;
+    return visit(1);
+}

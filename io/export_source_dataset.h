@@ -1,4 +1,4 @@
-// The export source of a dataset (stDataset): the records of a TQueryUDB in
+// The export sources of a dataset (stDataset): the records of a TQueryUDB in
 // its present order, filter and sort; its columns are the query's fields.
 #pragma once
 
@@ -16,6 +16,19 @@ public:
     bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) override;
     const db::Value& value(int columnIndex) const override;
 
-private:
+protected:
     TCustomQueryUDB& query_;
+};
+
+// The export source of a single-record view (stRecView): the current record
+// of a dataset alone, under all the dataset's fields.
+class RecordViewExportSource : public DatasetExportSource {
+public:
+    using DatasetExportSource::DatasetExportSource;
+
+    TSourceType sourceType() const override { return stRecView; }
+    size_t recordCount() const override { return usable() && !query_.IsEmpty() && query_.RecNo() > 0 ? 1 : 0; }
+    // Visits the current record once, without moving; none when there is no
+    // current record.
+    bool scan(bool useDisableControl, const std::function<bool(size_t recIdx)>& visit) override;
 };
