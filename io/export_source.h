@@ -36,18 +36,24 @@ struct ExportTreeNode {
 };
 
 // How a column's cells look in their source that a workbook can show as a
-// conditional format: a data bar between two values (both 0: the data's
-// own range), or an icon set (Excel's icon set numbers: 12 four ratings,
-// 16 five ratings, 17 five quarters).
+// conditional format: a data bar or a colour scale between two values (both
+// 0: the data's own range), or an icon set (Excel's icon set numbers 1 to
+// 17: 12 four ratings, 16 five ratings, 17 five quarters; 0 the
+// application's default).
 struct ExportCellLook {
-    enum Kind { Plain, DataBar, IconSet };
+    enum Kind { Plain, DataBar, ColorScale, IconSet };
     Kind kind = Plain;
     double minimum = 0;
     double maximum = 0;
     std::optional<uint32_t> barColour;     // 0xRRGGBB; none: the application's own
     std::optional<uint32_t> borderColour;  // 0xRRGGBB; none: no border
     bool showValue = true;
+    // A colour scale of three colours passes `middle` on the way.
+    bool useMiddle = false;
+    double middle = 0;
+    std::optional<uint32_t> minimumColour, middleColour, maximumColour;  // none: the application's own
     int iconSet = 0;
+    bool showIconOnly = false;
 };
 
 // How cells look in their source: background and text colour (0xRRGGBB;

@@ -95,7 +95,8 @@ QString lxwMessage(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
 }
 
-// A data bar or an icon set over rows `first`..`last` of column `col`.
+// A data bar, a colour scale or an icon set over rows `first`..`last` of
+// column `col`.
 lxw_error addConditionalLook(lxw_worksheet* sheet, lxw_row_t first, lxw_row_t last, lxw_col_t col,
                              const ExportCellLook& look) {
     lxw_conditional_format format{};
@@ -108,16 +109,32 @@ lxw_error addConditionalLook(lxw_worksheet* sheet, lxw_row_t first, lxw_row_t la
             format.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
             format.max_value = look.maximum;
         }
-        if (look.barColour) format.bar_color = *look.barColour;
-        if (look.borderColour) format.bar_border_color = *look.borderColour;
+        if (look.barColour) format.bar_color = lxwColour(*look.barColour);
+        if (look.borderColour) format.bar_border_color = lxwColour(*look.borderColour);
         format.bar_only = look.showValue ? LXW_FALSE : LXW_TRUE;
+    } else if (look.kind == ExportCellLook::ColorScale) {
+        format.type = look.useMiddle ? LXW_CONDITIONAL_3_COLOR_SCALE : LXW_CONDITIONAL_2_COLOR_SCALE;
+        if (look.minimum != 0 || look.maximum != 0) {
+            format.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            format.min_value = look.minimum;
+            format.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            format.max_value = look.maximum;
+            if (look.useMiddle) {
+                format.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+                format.mid_value = look.middle;
+            }
+        }
+        if (look.minimumColour) format.min_color = lxwColour(*look.minimumColour);
+        if (look.useMiddle && look.middleColour) format.mid_color = lxwColour(*look.middleColour);
+        if (look.maximumColour) format.max_color = lxwColour(*look.maximumColour);
     } else {
         format.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
-        switch (look.iconSet) {
-            case 12: format.icon_style = LXW_CONDITIONAL_ICONS_4_RATINGS; break;
-            case 16: format.icon_style = LXW_CONDITIONAL_ICONS_5_RATINGS; break;
-            default: format.icon_style = LXW_CONDITIONAL_ICONS_5_QUARTERS; break;
-        }
+        // Excel's icon set numbers 1 to 17 follow the library's order; 0
+        // (and the sets the library lacks) is Excel's default.
+        format.icon_style = look.iconSet >= 1 && look.iconSet <= 17
+                                ? uint8_t(LXW_CONDITIONAL_ICONS_3_ARROWS_COLORED + look.iconSet - 1)
+                                : uint8_t(LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED);
+        format.icons_only = look.showIconOnly ? LXW_TRUE : LXW_FALSE;
     }
     return worksheet_conditional_format_range(sheet, first, col, last, col, &format);
 }
@@ -515,12 +532,42 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         if (WindowZoom > 0) worksheet_set_zoom(sheet, uint16_t(std::clamp(WindowZoom, 10, 400)));
         if (PageZoom > 0) worksheet_set_print_scale(sheet, uint16_t(std::clamp(PageZoom, 10, 400)));
     }
-    // Bars and icon sets of the source's cells, over the data rows.
+    // Bars, colour scales and icon sets over the data rows: as the source's
+    // cells look, as the owner's handlers say.
     if (exported > 0)
-        for (int i = 0; i < colCount; ++i)
-            if (columns[size_t(i)].look.kind != ExportCellLook::Plain)
-                check(addConditionalLook(sheet, firstDataRow, lastDataRow, startCol + lxw_col_t(i),
-                                         columns[size_t(i)].look));
+        for (int i = 0; i < colCount; ++i) {
+            const ExportColumn& c = columns[size_t(i)];
+            ExportCellLook look = c.look;
+            if (GetFieldType) {
+                int fieldType = look.kind == ExportCellLook::DataBar    ? kDataBarColumn
+                                : look.kind == ExportCellLook::ColorScale ? kColorScaleColumn
+                                : look.kind == ExportCellLook::IconSet    ? kIconSetColumn
+                                                                          : 0;
+                GetFieldType(c, fieldType);
+                const ExportCellLook::Kind kind = fieldType == kDataBarColumn      ? ExportCellLook::DataBar
+                                                  : fieldType == kColorScaleColumn ? ExportCellLook::ColorScale
+                                                  : fieldType == kIconSetColumn    ? ExportCellLook::IconSet
+                                                                                   : ExportCellLook::Plain;
+                // A column of another kind starts from that kind's defaults.
+                if (kind != look.kind) {
+                    look = ExportCellLook{};
+                    look.kind = kind;
+                }
+            }
+            switch (look.kind) {
+                case ExportCellLook::Plain: continue;
+                case ExportCellLook::DataBar:
+                    if (OnPrepareDatabarEvent) OnPrepareDatabarEvent(c, look);
+                    break;
+                case ExportCellLook::ColorScale:
+                    if (OnPrepareColorScaleEvent) OnPrepareColorScaleEvent(c, look);
+                    break;
+                case ExportCellLook::IconSet:
+                    if (OnPrepareIconSetEvent) OnPrepareIconSetEvent(c, look);
+                    break;
+            }
+            check(addConditionalLook(sheet, firstDataRow, lastDataRow, startCol + lxw_col_t(i), look));
+        }
     if (titles && has(xleFreezeTitles)) worksheet_freeze_panes(sheet, firstRow + 1, 0);
     if (has(xleSetAutoFilter) && colCount > 0)
         check(worksheet_autofilter(sheet, firstRow, startCol, std::max(lastDataRow, firstRow),

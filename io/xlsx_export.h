@@ -23,6 +23,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "io/export_progress.h"
 #include "io/export_source.h"
@@ -95,6 +96,21 @@ public:
     bool UseDisableControl = true;
     TActionAfter ActionAfter = aaShow;
     TProgressEvent OnProgressEvent;
+
+    // The owner's say on the conditional formats of the data rows (the
+    // program's dialog sets none). GetFieldType gets a column's kind as its
+    // source's look gives it (kDataBarColumn, kIconSetColumn, else 0) and
+    // may make it a data bar, colour scale or icon set column, or an
+    // ordinary one (any other number); a column of a new kind starts from
+    // that kind's defaults. The Prepare handlers then fill or change the
+    // look; a colour scale is only ever made this way.
+    static constexpr int kDataBarColumn = 3;
+    static constexpr int kColorScaleColumn = 4;
+    static constexpr int kIconSetColumn = 5;
+    std::function<void(const ExportColumn& column, int& fieldType)> GetFieldType;
+    std::function<void(const ExportColumn& column, ExportCellLook& look)> OnPrepareDatabarEvent;
+    std::function<void(const ExportColumn& column, ExportCellLook& look)> OnPrepareColorScaleEvent;
+    std::function<void(const ExportColumn& column, ExportCellLook& look)> OnPrepareIconSetEvent;
 
     bool ExportDBTable(ExportSource& source);
     QString ErrorText() const { return error_; }

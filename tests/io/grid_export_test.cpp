@@ -125,6 +125,63 @@ TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
     EXPECT_EQ(rows[1].value(4), QStringLiteral("255"));
 }
 
+// The owner's handlers: a colour scale made through GetFieldType and filled
+// by its event, an icon set changed by its event, a status-bar column made
+// ordinary.
+TEST(GridExportTest, HandlersMakeColourScalesAndChangeIconSets) {
+    QTemporaryDir dir;
+    const QString database = io_test::makeAllKindsDatabase(dir);
+    ASSERT_FALSE(database.isEmpty());
+    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
+    TxDBGrid grid;
+    grid.SetDataSet(&q.query);
+    grid.FieldsAsStatusBar = {QStringLiteral("Tiny=4;sbtSignalStrength"), QStringLiteral("Small=5;sbtPie")};
+    GridExportSource source(grid);
+    TxXLSExport excel;
+    excel.ExportFile = dir.filePath(QStringLiteral("scales.xlsx"));
+    QStringList asked;
+    excel.GetFieldType = [&](const ExportColumn& column, int& fieldType) {
+        asked << column.fieldName + u'=' + QString::number(fieldType);
+        if (column.fieldName == u"Measure") fieldType = TxXLSExport::kColorScaleColumn;
+        if (column.fieldName == u"Tiny") fieldType = 0;
+    };
+    excel.OnPrepareColorScaleEvent = [](const ExportColumn&, ExportCellLook& look) {
+        look.useMiddle = true;
+        look.minimum = -1;
+        look.middle = 0;
+        look.maximum = 10;
+        look.minimumColour = 0xFF0000u;
+        look.middleColour = 0xFFFF00u;
+        look.maximumColour = 0x000000u;
+    };
+    excel.OnPrepareIconSetEvent = [](const ExportColumn&, ExportCellLook& look) {
+        look.iconSet = 1;  // three coloured arrows
+        look.showIconOnly = true;
+    };
+    ASSERT_TRUE(excel.ExportDBTable(source)) << excel.ErrorText().toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Tiny=5")) && asked.contains(QStringLiteral("Measure=0")))
+        << asked.join(u' ').toStdString();
+
+    const QString sheet = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/worksheets/sheet1.xml"));
+    // Columns of AllKinds: Tiny E, Small F, Measure I; data rows 2 to 6.
+    const auto rule = [&](const QString& range) {
+        const qsizetype at = sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(range));
+        if (at < 0) return QString();
+        return sheet.mid(at, sheet.indexOf(QStringLiteral("</conditionalFormatting>"), at) - at);
+    };
+    const QString scale = rule(QStringLiteral("I2:I6"));
+    EXPECT_TRUE(scale.contains(QStringLiteral("<colorScale><cfvo type=\"num\" val=\"-1\"/>"
+                                              "<cfvo type=\"num\" val=\"0\"/><cfvo type=\"num\" val=\"10\"/>")))
+        << scale.toStdString();
+    EXPECT_TRUE(scale.contains(QStringLiteral("<color rgb=\"FFFF0000\"/><color rgb=\"FFFFFF00\"/>"
+                                              "<color rgb=\"FF000000\"/>")))
+        << scale.toStdString();
+    EXPECT_TRUE(rule(QStringLiteral("E2:E6")).isEmpty());
+    const QString icons = rule(QStringLiteral("F2:F6"));
+    EXPECT_TRUE(icons.contains(QStringLiteral("<iconSet iconSet=\"3Arrows\" showValue=\"0\">")))
+        << icons.toStdString();
+}
+
 // A column's display format and export width from the fields dialog: the
 // width pads the aligned text export, the format becomes the number format
 // of the workbook's and the SYLK file's column; the text export writes the
