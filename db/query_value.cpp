@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QTimeZone>
 #include <cmath>
-#include <cstdio>
+#include <optional>
+#include <utility>
 #include <variant>
 
 #include "jet/value_text.h"
@@ -36,21 +37,58 @@ QDateTime extDateTimeToDateTime(const jet::ExtDateTime& value) {
     return utcDateTime(date, ms);
 }
 
-// Written digit by digit: exports turn millions of dates into text, and a
-// format string parsed for every value costs more than the rest of a cell.
+// `value` as `width` digits, zeros in front.
+char* putDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = char('0' + value % 10);
+    return out + width;
+}
+
+// Written digit by digit, the date's parts read once: exports turn
+// millions of dates into text, and a format string parsed for every value
+// costs more than the rest of a cell.
+QString dateTimeText(const QDate& date, qint64 msOfDay) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char text[24];
+    char* p = putDigits(text, year, 4);
+    *p++ = '-';
+    p = putDigits(p, month, 2);
+    *p++ = '-';
+    p = putDigits(p, day, 2);
+    if (msOfDay != 0) {
+        const int seconds = int(msOfDay / 1000);
+        *p++ = ' ';
+        p = putDigits(p, seconds / 3600, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds / 60 % 60, 2);
+        *p++ = ':';
+        p = putDigits(p, seconds % 60, 2);
+    }
+    return QString::fromLatin1(text, p - text);
+}
+
 QString dateTimeText(const QDateTime& dt) {
     if (!dt.isValid()) return {};
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    char text[24];
-    int n = 0;
-    if (t.msecsSinceStartOfDay() == 0) {
-        n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    } else {
-        n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
-                          d.day(), t.hour(), t.minute(), t.second());
+    return dateTimeText(dt.date(), dt.time().msecsSinceStartOfDay());
+}
+
+// The day and the time of day (ms) of an Access day count; nothing outside
+// the engine's years.
+std::optional<std::pair<QDate, qint64>> accessDayParts(double days) {
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return std::nullopt;
+    // The whole part counts days (signed), the fraction is the time of day
+    // whatever the sign of the whole part.
+    const double whole = std::trunc(days);
+    qint64 ms = std::llround(std::fabs(days - whole) * static_cast<double>(kMsPerDay));
+    QDate date = dayZero().addDays(static_cast<qint64>(whole));
+    // A time that rounds up to midnight belongs to the next day, also
+    // before day 0.
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        date = date.addDays(1);
     }
-    return QString::fromLatin1(text, n);
+    if (!inEngineRange(date)) return std::nullopt;
+    return std::pair(date, ms);
 }
 
 double currencyToDouble(const jet::CurrencyValue& value) {
@@ -70,20 +108,8 @@ QString currencyText(const jet::CurrencyValue& value) {
 }  // namespace
 
 QDateTime accessDaysToDateTime(double days) {
-    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return {};
-    // The whole part counts days (signed), the fraction is the time of day
-    // whatever the sign of the whole part.
-    const double whole = std::trunc(days);
-    qint64 ms = std::llround(std::fabs(days - whole) * static_cast<double>(kMsPerDay));
-    QDate date = dayZero().addDays(static_cast<qint64>(whole));
-    // A time that rounds up to midnight belongs to the next day, also
-    // before day 0.
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        date = date.addDays(1);
-    }
-    if (!inEngineRange(date)) return {};
-    return utcDateTime(date, ms);
+    const std::optional<std::pair<QDate, qint64>> parts = accessDayParts(days);
+    return parts ? utcDateTime(parts->first, parts->second) : QDateTime();
 }
 
 QVariant valueToVariant(const jet::Value& value) {
@@ -120,8 +146,10 @@ QVariant valueToVariant(const jet::Value& value) {
 
 QString valueToText(const jet::Value& value) {
     if (value.is<jet::CurrencyValue>()) return currencyText(value.as<jet::CurrencyValue>());
-    if (value.is<jet::DateTimeValue>())
-        return dateTimeText(accessDaysToDateTime(value.as<jet::DateTimeValue>().days));
+    if (value.is<jet::DateTimeValue>()) {
+        const auto parts = accessDayParts(value.as<jet::DateTimeValue>().days);
+        return parts ? dateTimeText(parts->first, parts->second) : QString();
+    }
     if (value.is<jet::ExtDateTime>())
         return dateTimeText(extDateTimeToDateTime(value.as<jet::ExtDateTime>()));
     return QString::fromStdString(jet::valueText(

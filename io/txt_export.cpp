@@ -20,14 +20,28 @@ QString TTXTExport::prepare(QString value) const {
     return value;
 }
 
-QString TTXTExport::quote(const QString& value) const {
-    if (TextApostrophe.isEmpty()) return value;
+void TTXTExport::appendQuoted(QString& line, const QString& value) const {
+    if (TextApostrophe.isEmpty()) {
+        line += value;
+        return;
+    }
+    line += TextApostrophe;
     // A quote inside the value is doubled, or the reader would end the
     // value there.
-    if (!value.contains(TextApostrophe)) return TextApostrophe + value + TextApostrophe;
-    QString inner = value;
-    inner.replace(TextApostrophe, TextApostrophe + TextApostrophe);
-    return TextApostrophe + inner + TextApostrophe;
+    if (value.contains(TextApostrophe)) {
+        QString inner = value;
+        inner.replace(TextApostrophe, TextApostrophe + TextApostrophe);
+        line += inner;
+    } else {
+        line += value;
+    }
+    line += TextApostrophe;
+}
+
+QString TTXTExport::quote(const QString& value) const {
+    QString quoted;
+    appendQuoted(quoted, value);
+    return quoted;
 }
 
 QString TTXTExport::align(const QString& value, int width, int alignment) const {
@@ -113,6 +127,7 @@ bool TTXTExport::Execute(ExportSource& source) {
 
     if (!ExportStructureOnly) {
         QString line;
+        const bool aligned = !FillChar.isNull();
         const bool completed = source.scan(UseDisableControl, [&](size_t recIdx) {
             if (const ExportTreeNode* node = source.treeNode()) {
                 // A tree node: indented two blanks a level, never quoted.
@@ -123,9 +138,15 @@ bool TTXTExport::Execute(ExportSource& source) {
             for (size_t i = 0; i < columns.size(); ++i) {
                 const ExportColumn& c = columns[i];
                 const db::Value& value = source.value(c.index);
-                QString text = prepare(db::valueToText(value));
-                if (!value.isNull() && (ExportAllAsText || isQuotedType(c.type))) text = quote(text);
-                join(line, align(text, exportDisplayWidth(c), int(exportAlignment(c))), i == 0);
+                const QString text = prepare(db::valueToText(value));
+                const bool quoted = !value.isNull() && (ExportAllAsText || isQuotedType(c.type));
+                if (i > 0) line += FieldSeparator;
+                if (aligned)
+                    line += align(quoted ? quote(text) : text, exportDisplayWidth(c), int(exportAlignment(c)));
+                else if (quoted)
+                    appendQuoted(line, text);  // straight into the line: no copy per value
+                else
+                    line += text;
             }
             ExportLine(line);
             return progress.step(recIdx);

@@ -58,6 +58,7 @@ public:
 private:
     QString prepare(QString value) const;
     QString quote(const QString& value) const;
+    void appendQuoted(QString& line, const QString& value) const;
     QString align(const QString& value, int width, int alignment) const;
     void ExportLine(const QString& line);
 

@@ -153,12 +153,16 @@ std::string formatSingle(float f) {
 }
 
 std::string formatCurrency(int64_t t) {
-    uint64_t mag = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
+    const uint64_t mag = t < 0 ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%llu.%04llu", t < 0 ? "-" : "",
-                  static_cast<unsigned long long>(mag / 10000),
-                  static_cast<unsigned long long>(mag % 10000));
-    return buf;
+    char* p = buf;
+    if (t < 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, mag / 10000).ptr;
+    *p++ = '.';
+    // Always four places, zeros in front.
+    uint64_t fraction = mag % 10000;
+    for (int i = 3; i >= 0; --i, fraction /= 10) p[i] = char('0' + fraction % 10);
+    return std::string(buf, p + 4);
 }
 
 std::string hexString(const Blob& b) {
