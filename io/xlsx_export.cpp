@@ -22,6 +22,7 @@
 #include "io/export_columns.h"
 #include "io/export_formats.h"
 #include "io/txt_export.h"
+#include "io/xlsx_picture_shadows.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         double scale;
     };
     std::vector<Placed> pictures;
+    size_t placedPictures = 0;
     std::vector<int> treeWidths;  // per level, for tree sources
     if (!ExportStructureOnly) {
         const bool completed = source.scan(UseDisableControl, [&](size_t recIdx) {
@@ -452,6 +454,7 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
                 if (MaxRowHeight > 0) height = std::min<double>(height, MaxRowHeight);
                 check(worksheet_set_row(sheet, row, height, nullptr));
             }
+            placedPictures += pictures.size();
             for (const Placed& picture : pictures) {
                 lxw_image_options placement{};
                 placement.x_offset = std::max(0, PictureCellMargin);
@@ -583,6 +586,14 @@ bool TxXLSExport::ExportDBTable(ExportSource& source) {
         std::remove(temporaryName.constData());
         error_ = exportErrorText(lxwMessage(closing));
         return false;
+    }
+    if (PictureUseShadow && placedPictures > 0) {
+        QString why;
+        if (!addPictureShadows(QFile::decodeName(temporaryName), &why)) {
+            std::remove(temporaryName.constData());
+            error_ = exportErrorText(why);
+            return false;
+        }
     }
     // The temporary file was made private; the workbook gets the
     // permissions of the file it replaces, or those of a new file.

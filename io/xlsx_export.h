@@ -90,6 +90,8 @@ public:
     int PictureMaxWidth = 200;
     int PictureMaxHeight = 200;
     int PictureCellMargin = 5;
+    // The pictures get a shadow, down and to the right.
+    bool PictureUseShadow = false;
     unsigned Options = 9005;
     unsigned OptionColors = 0;  // TXLSExportColor bits
     bool ExportStructureOnly = false;

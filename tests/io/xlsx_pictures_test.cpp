@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "io/xlsx_export.h"
+#include "io_test_support.h"
 #include "table_source.h"
 #include "zip_entries.h"
 
@@ -71,6 +72,21 @@ TEST(XlsxPictures, PlacedOverTheirCellsScaledIntoTheBox) {
     // 210 pixels: 29.29 characters and the cell padding.
     EXPECT_TRUE(sheet.contains("<col min=\"2\" max=\"2\" width=\"30\" customWidth=\"1\"/>"));
     EXPECT_TRUE(sheet.contains("Bad picture format."));
+    EXPECT_FALSE(drawing.contains("outerShdw"));
+
+    // With shadows: each picture's shape gets one; the rest of the file is
+    // as before, and LibreOffice still reads it.
+    excel.PictureUseShadow = true;
+    excel.ExportFile = dir.filePath("shadows.xlsx");
+    ASSERT_TRUE(excel.ExportDBTable(source)) << excel.ErrorText().toStdString();
+    const QMap<QString, QByteArray> shaded = io_test::zipEntries(excel.ExportFile);
+    const QString shadedDrawing = QString::fromUtf8(shaded.value("xl/drawings/drawing1.xml"));
+    EXPECT_EQ(shadedDrawing.count("<a:outerShdw "), 2) << shadedDrawing.toStdString();
+    EXPECT_TRUE(shadedDrawing.contains("</a:prstGeom><a:effectLst>")) << shadedDrawing.toStdString();
+    EXPECT_EQ(shaded.value("xl/media/image1.png"), png);
+    EXPECT_EQ(shaded.value("xl/worksheets/sheet1.xml"), parts.value("xl/worksheets/sheet1.xml"));
+    const QMap<QString, QString> csv = io_test::libreOfficeCsv({excel.ExportFile}, dir.filePath("out"));
+    EXPECT_TRUE(csv.value(excel.ExportFile).contains("Bad picture format.")) << csv.value(excel.ExportFile).toStdString();
 }
 
 }  // namespace
