@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <memory>
 
 #include "grid/xDBFieldsForm.h"
 #include "grid/xDBGridPropsForm.h"
@@ -43,6 +44,19 @@ QString shownTitles(TxDBGrid& grid) {
         if (!header->isSectionHidden(column)) titles << grid.GetTitleText(column);
     }
     return titles.join(u',');
+}
+
+// A new grid on the same rows that read what `grid` wrote to the settings
+// file at `path`.
+std::unique_ptr<GridOnTable> rereadSettings(const TxDBGrid& grid, const QString& path) {
+    SettingsFile file(path);
+    SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
+    EXPECT_TRUE(file.save());
+    SettingsFile again(path);
+    again.load();
+    auto other = std::make_unique<GridOnTable>(kColumns, rows());
+    ReadGridSettings(other->grid, again, "DataForm.grData", TGridStoreOptions{});
+    return other;
 }
 
 class FieldsDialogTest : public testing::Test {
@@ -231,13 +245,8 @@ TEST_F(FieldsDialogTest, LookStylesAndHeightsActAtOnceAndAreKept) {
     grid.SetRowLines(0);  // ignored
     EXPECT_EQ(grid.RowLines(), 3);
 
-    SettingsFile file(t.dir.filePath("look.ini"));
-    SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
-    ASSERT_TRUE(file.save());
-    SettingsFile again(t.dir.filePath("look.ini"));
-    again.load();
-    GridOnTable other(kColumns, rows());
-    ReadGridSettings(other.grid, again, "DataForm.grData", TGridStoreOptions{});
+    const std::unique_ptr<GridOnTable> reread = rereadSettings(grid, t.dir.filePath("look.ini"));
+    GridOnTable& other = *reread;
     EXPECT_EQ(other.grid.GridLookStyle(), grsSilverLight);
     EXPECT_EQ(other.grid.TitleGradientStart, QColor(243, 244, 250));
     EXPECT_FALSE(other.grid.TitleGradient);
@@ -307,13 +316,8 @@ TEST_F(FieldsDialogTest, FrozenColumnsStayInPlaceWhileTheOthersScroll) {
     form.eFixedCols->setValue(4);
     EXPECT_EQ(grid.FrozenColumns(), (QList<int>{0, 1}));
 
-    SettingsFile file(t.dir.filePath("frozen.ini"));
-    SaveGridSettings(grid, file, "DataForm.grData", TGridStoreOptions{});
-    ASSERT_TRUE(file.save());
-    SettingsFile again(t.dir.filePath("frozen.ini"));
-    again.load();
-    GridOnTable other(kColumns, rows());
-    ReadGridSettings(other.grid, again, "DataForm.grData", TGridStoreOptions{});
+    const std::unique_ptr<GridOnTable> reread = rereadSettings(grid, t.dir.filePath("frozen.ini"));
+    GridOnTable& other = *reread;
     EXPECT_EQ(other.grid.OptionsEx2.FixedCell.FixedCols, 4);
     EXPECT_EQ(other.grid.OptionsEx2.FixedCell.FixedColColor, QColor(255, 255, 0));
 }

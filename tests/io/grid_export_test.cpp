@@ -20,6 +20,24 @@
 
 namespace {
 
+// The conditional format over `range` in a sheet part (empty: none).
+QString conditionalRule(const QString& sheet, const QString& range) {
+    const qsizetype at = sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(range));
+    if (at < 0) return QString();
+    return sheet.mid(at, sheet.indexOf(QStringLiteral("</conditionalFormatting>"), at) - at);
+}
+
+// A grid over the table of every column kind, in a new file.
+struct AllKindsGrid {
+    AllKindsGrid() : database(io_test::makeAllKindsDatabase(dir)), q(database, QStringLiteral("AllKinds")) {
+        grid.SetDataSet(&q.query);
+    }
+    QTemporaryDir dir;
+    QString database;
+    io_test::QueryOnFile q;
+    TxDBGrid grid;
+};
+
 TEST(GridExportTest, ExportsTheColumnsAsShownInTheQuerysOrder) {
     io_test::QueryOnFile q(QStringLiteral("V2000/testIndexPropertiesV2000.mdb"),
                            QStringLiteral("TableIgnoreNulls2"));
@@ -81,12 +99,10 @@ TEST(GridExportTest, SelectedRowsOnlyWalksTheSelectionInViewOrder) {
 }
 
 TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
-    QTemporaryDir dir;
-    const QString database = io_test::makeAllKindsDatabase(dir);
-    ASSERT_FALSE(database.isEmpty());
-    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
-    TxDBGrid grid;
-    grid.SetDataSet(&q.query);
+    AllKindsGrid all;
+    ASSERT_FALSE(all.database.isEmpty());
+    QTemporaryDir& dir = all.dir;
+    TxDBGrid& grid = all.grid;
     grid.FieldsAsDataBar = {QStringLiteral("Ratio=-3;2;dbtNothing;Red;Blue"), QStringLiteral("Measure")};
     grid.FieldsAsStatusBar = {QStringLiteral("Tiny=4;sbtSignalStrength"), QStringLiteral("Small=5;sbtPie")};
     GridExportSource source(grid);
@@ -97,11 +113,7 @@ TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
     const QString sheet = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/worksheets/sheet1.xml"));
     ASSERT_FALSE(sheet.isEmpty());
     // Columns of AllKinds: Tiny E, Small F, Ratio H, Measure I; data rows 2 to 6.
-    const auto rule = [&](const QString& range) {
-        const qsizetype at = sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(range));
-        if (at < 0) return QString();
-        return sheet.mid(at, sheet.indexOf(QStringLiteral("</conditionalFormatting>"), at) - at);
-    };
+    const auto rule = [&](const QString& range) { return conditionalRule(sheet, range); };
     const QString ratio = rule(QStringLiteral("H2:H6"));
     EXPECT_TRUE(ratio.contains(QStringLiteral("<dataBar showValue=\"0\">"))) << ratio.toStdString();
     EXPECT_TRUE(ratio.contains(QStringLiteral("<cfvo type=\"num\" val=\"-3\"/><cfvo type=\"num\" val=\"2\"/>")))
@@ -129,12 +141,10 @@ TEST(GridExportTest, BarColumnsBecomeTheWorkbooksDataBarsAndIconSets) {
 // by its event, an icon set changed by its event, a status-bar column made
 // ordinary.
 TEST(GridExportTest, HandlersMakeColourScalesAndChangeIconSets) {
-    QTemporaryDir dir;
-    const QString database = io_test::makeAllKindsDatabase(dir);
-    ASSERT_FALSE(database.isEmpty());
-    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
-    TxDBGrid grid;
-    grid.SetDataSet(&q.query);
+    AllKindsGrid all;
+    ASSERT_FALSE(all.database.isEmpty());
+    QTemporaryDir& dir = all.dir;
+    TxDBGrid& grid = all.grid;
     grid.FieldsAsStatusBar = {QStringLiteral("Tiny=4;sbtSignalStrength"), QStringLiteral("Small=5;sbtPie")};
     GridExportSource source(grid);
     TxXLSExport excel;
@@ -164,11 +174,7 @@ TEST(GridExportTest, HandlersMakeColourScalesAndChangeIconSets) {
 
     const QString sheet = QString::fromUtf8(io_test::zipEntries(excel.ExportFile).value("xl/worksheets/sheet1.xml"));
     // Columns of AllKinds: Tiny E, Small F, Measure I; data rows 2 to 6.
-    const auto rule = [&](const QString& range) {
-        const qsizetype at = sheet.indexOf(QStringLiteral("<conditionalFormatting sqref=\"%1\">").arg(range));
-        if (at < 0) return QString();
-        return sheet.mid(at, sheet.indexOf(QStringLiteral("</conditionalFormatting>"), at) - at);
-    };
+    const auto rule = [&](const QString& range) { return conditionalRule(sheet, range); };
     const QString scale = rule(QStringLiteral("I2:I6"));
     EXPECT_TRUE(scale.contains(QStringLiteral("<colorScale><cfvo type=\"num\" val=\"-1\"/>"
                                               "<cfvo type=\"num\" val=\"0\"/><cfvo type=\"num\" val=\"10\"/>")))
@@ -187,12 +193,10 @@ TEST(GridExportTest, HandlersMakeColourScalesAndChangeIconSets) {
 // of the workbook's and the SYLK file's column; the text export writes the
 // values themselves.
 TEST(GridExportTest, ColumnsDisplayFormatsAndWidthsGoOut) {
-    QTemporaryDir dir;
-    const QString database = io_test::makeAllKindsDatabase(dir);
-    ASSERT_FALSE(database.isEmpty());
-    io_test::QueryOnFile q(database, QStringLiteral("AllKinds"));
-    TxDBGrid grid;
-    grid.SetDataSet(&q.query);
+    AllKindsGrid all;
+    ASSERT_FALSE(all.database.isEmpty());
+    QTemporaryDir& dir = all.dir;
+    TxDBGrid& grid = all.grid;
     TxDBGridModel* model = grid.gridModel();
     const auto setLook = [&](const char* field, const QString& format, int width) {
         const int column = grid.ColumnByFieldName(QString::fromLatin1(field));
