@@ -12,6 +12,9 @@
 // - With xleExportPictures, picture columns hold their pictures (a field's
 //   picture file, or the picture in Access's OLE wrapper) over the cells;
 //   an unreadable one gives the text "Bad picture format.".
+// - Colours go over as OptionColors says (the source's column, cell and
+//   named colours); a column's display format becomes its number format;
+//   with PictureUseShadow the pictures get a shadow.
 // - Only .xlsx is written: asking for another extension (the binary .xls
 //   among them) fails with a message that says so, and nothing is written.
 //   Appending to an existing workbook is not possible either.
