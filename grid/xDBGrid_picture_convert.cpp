@@ -47,14 +47,14 @@ int ConvertStoredPictures(TxDBGrid* grid, int column, TxGraphicType kind, bool a
         return 0;
     }
     int converted = 0;
+    TCustomQueryUDB* query = grid->DataSet();
+    const size_t current = query->RecNo();
     try {
         if (!allRecords) return convertCurrent(grid, column, kind) ? 1 : 0;
         if (MsgQuestionEx(QStringLiteral("Continue?"),
                           QStringLiteral("This action change format of this field for all records in table.")) !=
             mrYes)
             return 0;
-        TCustomQueryUDB* query = grid->DataSet();
-        const size_t current = query->RecNo();
         const size_t count = query->RecordCount();
         bool aborted = false;
         QElapsedTimer shown;
@@ -70,10 +70,10 @@ int ConvertStoredPictures(TxDBGrid* grid, int column, TxGraphicType kind, bool a
             }
         }
         ShowProgress(QString());
-        if (current > 0) query->SetRecNo(current);
     } catch (const std::exception& error) {
         ShowProgress(QString());
         ShowErrorReport(QStringLiteral("Cannot convert the picture."), error);
     }
+    if (allRecords && current > 0 && query->RecNo() != current) query->SetRecNo(current);
     return converted;
 }
