@@ -63,10 +63,6 @@ constexpr DesignList kGridDesignLists[] = {
     {"DataImages", &TxDBGrid::DataImages},
 };
 
-QString columnSection(const QString& section, int index) {
-    return section + QStringLiteral(".Column%1").arg(index);
-}
-
 QColor gridBackground(const TxDBGrid& grid) {
     const QColor colour = grid.viewport()->palette().color(QPalette::Base);
     return colour == QApplication::palette().color(QPalette::Base) ? QColor() : colour;
@@ -205,38 +201,25 @@ void SaveGridSettings(const TxDBGrid& grid, SettingsFile& file, const QString& s
         }
         saveGridColumns(file, section, columns);
         if (options.StoreColumnsProp) {
+            // saveGridColumns erased each column's section: only the keys
+            // of what the column has are written.
             for (int visual = 0; visual < header->count(); ++visual) {
-                const QString s = columnSection(section, visual);
+                const QString s = gridColumnSection(section, visual);
                 const TxDBGridModel::ColumnLook look =
                     model.columnLook(header->logicalIndex(visual));
-                if (!look.Caption.isEmpty())
-                    file.writeString(s, QStringLiteral("ColTitle"), look.Caption);
-                else
-                    file.deleteKey(s, QStringLiteral("ColTitle"));
+                if (!look.Caption.isEmpty()) file.writeString(s, QStringLiteral("ColTitle"), look.Caption);
                 if (look.Alignment) {
                     const int stored = *look.Alignment & Qt::AlignRight     ? 1
                                        : *look.Alignment & Qt::AlignHCenter ? 2
                                                                             : 0;
                     file.writeInteger(s, QStringLiteral("ColAlign"), stored);
-                } else {
-                    file.deleteKey(s, QStringLiteral("ColAlign"));
                 }
                 if (look.Color.isValid())
                     file.writeInteger(s, QStringLiteral("ColColor"), storedColour(look.Color));
-                else
-                    file.deleteKey(s, QStringLiteral("ColColor"));
                 if (look.DisplayWidth > 0)
                     file.writeInteger(s, QStringLiteral("FieldWidth"), look.DisplayWidth);
-                else
-                    file.deleteKey(s, QStringLiteral("FieldWidth"));
-                if (!look.Format.isEmpty())
-                    file.writeString(s, QStringLiteral("FieldFormat"), look.Format);
-                else
-                    file.deleteKey(s, QStringLiteral("FieldFormat"));
-                if (look.Font)
-                    writeFont(file, s, storedFontOf(*look.Font));
-                else
-                    deleteFont(file, s);
+                if (!look.Format.isEmpty()) file.writeString(s, QStringLiteral("FieldFormat"), look.Format);
+                if (look.Font) writeFont(file, s, storedFontOf(*look.Font));
             }
         }
     }
@@ -314,7 +297,7 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
             if (saved[i].visible && saved[i].width > 0)
                 header->resizeSection(column, saved[i].width);
             if (!options.StoreColumnsProp) continue;
-            const QString s = columnSection(section, int(i));
+            const QString s = gridColumnSection(section, int(i));
             TxDBGridModel::ColumnLook look = model.columnLook(column);
             look.Caption = file.readString(s, QStringLiteral("ColTitle"), look.Caption);
             const int alignment = file.readInteger(s, QStringLiteral("ColAlign"), -1);
@@ -326,8 +309,7 @@ void ReadGridSettings(TxDBGrid& grid, const SettingsFile& file, const QString& s
             look.DisplayWidth =
                 std::max(0, file.readInteger(s, QStringLiteral("FieldWidth"), look.DisplayWidth));
             look.Format = file.readString(s, QStringLiteral("FieldFormat"), look.Format);
-            if (file.valueExists(s, QStringLiteral("FontName")))
-                look.Font = readQFont(file, s, grid.font());
+            if (const std::optional<StoredFont> font = readFont(file, s)) look.Font = qFontOf(*font, grid.font());
             model.setColumnLook(column, look);
         }
     }

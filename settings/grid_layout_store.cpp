@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
-namespace {
-
-QString columnSection(const QString& section, int index) {
+QString gridColumnSection(const QString& section, int index) {
     return section + QStringLiteral(".Column%1").arg(index);
 }
-
-}  // namespace
 
 void saveGridColumns(SettingsFile& file, const QString& section,
                      const std::vector<SavedGridColumn>& columns) {
     file.writeInteger(section, QStringLiteral("ColCount"), int(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
-        const QString s = columnSection(section, int(i));
+        const QString s = gridColumnSection(section, int(i));
         file.eraseSection(s);
         file.writeString(s, QStringLiteral("FieldName"), columns[i].fieldName);
         if (columns[i].visible) file.writeInteger(s, QStringLiteral("ColWidth"), columns[i].width);
@@ -27,7 +23,7 @@ std::vector<SavedGridColumn> readGridColumns(const SettingsFile& file, const QSt
     std::vector<SavedGridColumn> out;
     const int count = file.readInteger(section, QStringLiteral("ColCount"), -1);
     for (int i = 0; i < count; ++i) {
-        const QString s = columnSection(section, i);
+        const QString s = gridColumnSection(section, i);
         if (!file.sectionExists(s)) {
             out.push_back({});
             continue;

@@ -22,6 +22,12 @@ struct SavedGridColumn {
     bool visible = true;
 };
 
+// The section of column `index` under S: S + ".Column%d" (data grids'
+// saved columns and string grids' columns alike).
+QString gridColumnSection(const QString& section, int index);
+
+// Writes "ColCount" and, into each column's section (erased first), its
+// field name, width and visibility.
 void saveGridColumns(SettingsFile& file, const QString& section,
                      const std::vector<SavedGridColumn>& columns);
 std::vector<SavedGridColumn> readGridColumns(const SettingsFile& file, const QString& section,

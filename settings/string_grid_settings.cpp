@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "settings/grid_layout_store.h"
 
-QString columnSection(const QString& section, int column) {
-    return section + QStringLiteral(".Column%1").arg(column);
-}
+namespace {
 
 QString rowHeightKey(int row) {
     return QStringLiteral("RowHeight%1").arg(row);
@@ -20,7 +18,7 @@ int entry(const std::vector<int>& values, int index) {
 
 void saveStringGrid(SettingsFile& file, const QString& section, const StringGridState& grid,
                     const StringGridStoreOptions& options) {
-    for (int c = 0; c < grid.colCount; ++c) file.eraseSection(columnSection(section, c));
+    for (int c = 0; c < grid.colCount; ++c) file.eraseSection(gridColumnSection(section, c));
     if (options.rowColCount) {
         file.writeInteger(section, QStringLiteral("ColCount"), grid.colCount);
         file.writeInteger(section, QStringLiteral("RowCount"), grid.rowCount);
@@ -29,7 +27,7 @@ void saveStringGrid(SettingsFile& file, const QString& section, const StringGrid
         for (int r = 0; r < grid.rowCount; ++r)
             file.writeInteger(section, rowHeightKey(r), entry(grid.rowHeights, r));
     for (int c = 0; c < grid.colCount; ++c) {
-        const QString s = columnSection(section, c);
+        const QString s = gridColumnSection(section, c);
         if (options.metrics) file.writeInteger(s, QStringLiteral("Width"), entry(grid.columnWidths, c));
         if (options.strings) {
             const bool has = size_t(c) < grid.columnTexts.size() && grid.columnTexts[size_t(c)];
@@ -58,15 +56,15 @@ StringGridState readStringGrid(const SettingsFile& file, const QString& section,
                 file.readInteger(section, rowHeightKey(r), entry(current.rowHeights, r));
         for (int c = 0; c < read.colCount; ++c)
             read.columnWidths[size_t(c)] = file.readInteger(
-                columnSection(section, c), QStringLiteral("Width"), entry(current.columnWidths, c));
+                gridColumnSection(section, c), QStringLiteral("Width"), entry(current.columnWidths, c));
     }
     if (options.strings)
         for (int c = 0; c < read.colCount; ++c)
-            read.columnTexts[size_t(c)] = file.readStrings(columnSection(section, c));
+            read.columnTexts[size_t(c)] = file.readStrings(gridColumnSection(section, c));
     return read;
 }
 
 void deleteStringGrid(SettingsFile& file, const QString& section, int colCount) {
-    for (int c = 0; c < colCount; ++c) file.eraseSection(columnSection(section, c));
+    for (int c = 0; c < colCount; ++c) file.eraseSection(gridColumnSection(section, c));
     file.eraseSection(section);
 }
