@@ -14,6 +14,7 @@ bool GridExportSource::usable() const {
 }
 
 std::vector<ExportColumn> GridExportSource::columns() const {
+    gridColumnOfField_.clear();
     std::vector<ExportColumn> out;
     if (!usable()) return out;
     const QHeaderView* header = grid_.horizontalHeader();
@@ -61,11 +62,18 @@ ExportCellLook GridExportSource::cellLook(const QString& fieldName) const {
 }
 
 int GridExportSource::gridColumnOf(int fieldIndex) const {
-    for (int column = 0; column < grid_.gridModel()->columnCount(); ++column)
-        if (const std::optional<TQueryField> field = grid_.ColumnField(column);
-            field && int(field->Index()) == fieldIndex)
-            return column;
-    return -1;
+    if (gridColumnOfField_.empty()) {
+        for (int column = 0; column < grid_.gridModel()->columnCount(); ++column) {
+            const std::optional<TQueryField> field = grid_.ColumnField(column);
+            if (!field) continue;
+            const size_t index = field->Index();
+            if (gridColumnOfField_.size() <= index) gridColumnOfField_.resize(index + 1, -1);
+            gridColumnOfField_[index] = column;
+        }
+    }
+    return fieldIndex >= 0 && size_t(fieldIndex) < gridColumnOfField_.size()
+               ? gridColumnOfField_[size_t(fieldIndex)]
+               : -1;
 }
 
 ExportCellColours GridExportSource::cellColours(int columnIndex) const {

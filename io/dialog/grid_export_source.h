@@ -35,8 +35,11 @@ private:
     std::optional<std::vector<size_t>> selectedPositions() const;
     // The look of the field's cells that a workbook can carry over.
     ExportCellLook cellLook(const QString& fieldName) const;
-    // The grid column showing the query's field `fieldIndex` (-1: none).
+    // The grid column showing the query's field `fieldIndex` (-1: none),
+    // from a table made once per export (columns() starts it afresh): it is
+    // asked for every cell.
     int gridColumnOf(int fieldIndex) const;
+    mutable std::vector<int> gridColumnOfField_;
     TxDBGrid& grid_;
     bool selectedOnly_ = false;
 };
