@@ -101,12 +101,8 @@ void TxDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void TxDBGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx == 0 || OptionsEx2.FixedCell.FixedCols <= 0) return;
     // Scrolling moved the strip's pixels with the rest.
-    viewport()->update();
-    header_->viewport()->update();
-    if (footer_) footer_->update();
-    updateEditorGeometries();
+    if (dx != 0 && OptionsEx2.FixedCell.FixedCols > 0) FixedColsChanged();
 }
 
 void TxDBGrid::FixedColsChanged() {
